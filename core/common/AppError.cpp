@@ -1,0 +1,13 @@
+#include "common/AppError.h"
+
+namespace vantrel {
+
+AppError AppError::UnableToWrite(std::string_view path) {
+  return AppError("Unable to write to " + std::string(path));
+}
+
+AppError AppError::CannotCreate(std::string_view path, std::string_view reason) {
+  return AppError("Cannot create file \"" + std::string(path) + "\". " + std::string(reason));
+}
+
+}  // namespace vantrel

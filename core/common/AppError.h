@@ -1,0 +1,21 @@
+#pragma once
+
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+namespace vantrel {
+
+// The one kind of error the program shows to the user in a message box. It ends the user action
+// in which it is raised; the application catches it in a single place and keeps running.
+class AppError : public std::runtime_error {
+ public:
+  explicit AppError(const std::string& message) : std::runtime_error(message) {}
+
+  // "Unable to write to %s": a project file (or another INI file) could not be written.
+  static AppError UnableToWrite(std::string_view path);
+  // "Cannot create file "%s". %s": a new file could not be made; `reason` is the system's text.
+  static AppError CannotCreate(std::string_view path, std::string_view reason);
+};
+
+}  // namespace vantrel
