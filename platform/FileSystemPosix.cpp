@@ -85,9 +85,8 @@ std::optional<std::string> ReadWholeFile(const std::string& path, std::error_cod
 bool ReplaceFileContent(const std::string& path, std::string_view content) {
   fs::path target(path);
   fs::path folder = target.parent_path();
-  std::string temp_name =
-      (folder.empty() ? fs::path(".") : folder).string() + "/." + target.filename().string() +
-      ".XXXXXX";
+  std::string temp_name = (folder.empty() ? fs::path(".") : folder).string() + "/." +
+                          target.filename().string() + ".XXXXXX";
   ScopedFd fd(::mkstemp(temp_name.data()));
   if (fd.get() < 0) return false;
 

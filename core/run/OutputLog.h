@@ -15,9 +15,9 @@ struct TFileError {
   TFileError(std::string file, std::int32_t line, bool hidden)
       : SourceFile(std::move(file)), SourceLine(line), Hidden(hidden) {}
 
-  std::string SourceFile;      // lower case; empty when the line names no file
+  std::string SourceFile;       // lower case; empty when the line names no file
   std::int32_t SourceLine = 0;  // 0 when the line names no line
-  bool Hidden = false;         // marked by a "delete" rule; the filtered view leaves it out
+  bool Hidden = false;          // marked by a "delete" rule; the filtered view leaves it out
 
   bool operator==(const TFileError&) const = default;
 };

@@ -1,0 +1,39 @@
+#include "common/Text.h"
+
+namespace vantrel {
+namespace {
+
+char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+bool IsControlOrBlank(char c) { return static_cast<unsigned char>(c) <= ' '; }
+
+template <typename Predicate>
+std::string_view Trim(std::string_view text, Predicate drop) {
+  while (!text.empty() && drop(text.front())) text.remove_prefix(1);
+  while (!text.empty() && drop(text.back())) text.remove_suffix(1);
+  return text;
+}
+
+}  // namespace
+
+bool EqualsNoCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (LowerAscii(a[i]) != LowerAscii(b[i])) return false;
+  }
+  return true;
+}
+
+std::string ToLowerAscii(std::string_view text) {
+  std::string lower(text);
+  for (char& c : lower) c = LowerAscii(c);
+  return lower;
+}
+
+std::string_view TrimBlanks(std::string_view text) { return Trim(text, IsBlank); }
+
+std::string_view TrimControl(std::string_view text) { return Trim(text, IsControlOrBlank); }
+
+}  // namespace vantrel

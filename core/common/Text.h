@@ -1,0 +1,22 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+// Small text helpers shared by the whole engine. Texts are 8-bit and compared byte for byte,
+// letter case folded for ASCII letters only.
+namespace vantrel {
+
+// True when both texts are equal without regard to ASCII letter case.
+bool EqualsNoCase(std::string_view a, std::string_view b);
+
+std::string ToLowerAscii(std::string_view text);
+
+// Removes blanks and tabs at both ends.
+std::string_view TrimBlanks(std::string_view text);
+
+// Removes every character at or below the space character (blanks and control characters) at
+// both ends.
+std::string_view TrimControl(std::string_view text);
+
+}  // namespace vantrel

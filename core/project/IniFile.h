@@ -1,0 +1,58 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "project/IniDocument.h"
+
+namespace vantrel {
+
+// One INI file on disk. Every operation opens the file, works and closes it; nothing is cached,
+// so what another operation (or program) wrote is always seen.
+//
+// Reads never fail: a missing or unreadable file, section or key gives the caller's default.
+// Writes throw AppError "Unable to write to <path>" and leave the file as it was when:
+//   - the file exists but cannot be read (so its content would be lost), or is read-only;
+//   - the folder is missing or refuses the new file;
+//   - a name or value would break the file's structure (see IniDocument::IsWritable).
+// A write never leaves a half-written file: the new content replaces the old in one rename.
+class IniFile {
+ public:
+  explicit IniFile(std::string path) : path_(std::move(path)) {}
+
+  const std::string& path() const { return path_; }
+
+  std::string ReadString(std::string_view section, std::string_view key,
+                         std::string_view fallback) const;
+  // Integers and booleans follow the program's number rule; booleans are non-zero for true.
+  std::int32_t ReadInteger(std::string_view section, std::string_view key,
+                           std::int32_t fallback) const;
+  bool ReadBool(std::string_view section, std::string_view key, bool fallback) const;
+  // All section names in file order.
+  std::vector<std::string> ReadSections() const;
+  // True when the section holds at least one key; a header alone counts as absent.
+  bool SectionExists(std::string_view section) const;
+
+  void WriteString(std::string_view section, std::string_view key, std::string_view value);
+  void WriteInteger(std::string_view section, std::string_view key, std::int32_t value);
+  // Written as "1" or "0".
+  void WriteBool(std::string_view section, std::string_view key, bool value);
+  void EraseSection(std::string_view section);
+  // Removes one key. A failure to do so is not reported.
+  void DeleteKey(std::string_view section, std::string_view key);
+
+  // The whole document as read now (an empty one when the file is missing or unreadable).
+  IniDocument Load() const;
+  // Applies several changes to the document and stores them in one replacement of the file,
+  // with the failure rules of a single write. Refuses (throws) before writing anything when
+  // `change` throws.
+  void Update(const std::function<void(IniDocument&)>& change);
+
+ private:
+  std::string path_;
+};
+
+}  // namespace vantrel

@@ -1,0 +1,45 @@
+#include "project/ListFiles.h"
+
+#include "platform/FileSystem.h"
+
+namespace vantrel {
+namespace {
+
+char Fold(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
+}  // namespace
+
+bool MatchesWildcard(std::string_view pattern, std::string_view name) {
+  // Greedy matching with one backtrack point: the position after the last "*" seen.
+  std::size_t p = 0, n = 0;
+  std::size_t star = std::string_view::npos, star_name = 0;
+  while (n < name.size()) {
+    if (p < pattern.size() && (pattern[p] == '?' || Fold(pattern[p]) == Fold(name[n]))) {
+      ++p;
+      ++n;
+    } else if (p < pattern.size() && pattern[p] == '*') {
+      star = p++;
+      star_name = n;
+    } else if (star != std::string_view::npos) {
+      p = star + 1;
+      n = ++star_name;
+    } else {
+      return false;
+    }
+  }
+  while (p < pattern.size() && pattern[p] == '*') ++p;
+  return p == pattern.size();
+}
+
+void ListFiles(std::string_view mask, std::vector<std::string>& target) {
+  std::size_t split = mask.rfind(platform::kPathDelimiter);
+  std::string folder(split == std::string_view::npos ? "" : mask.substr(0, split + 1));
+  std::string_view pattern = split == std::string_view::npos ? mask : mask.substr(split + 1);
+  for (const platform::DirectoryEntry& entry : platform::ListDirectory(folder)) {
+    if (entry.is_directory || !MatchesWildcard(pattern, entry.name)) continue;
+    std::size_t dot = entry.name.rfind('.');
+    target.push_back(dot == std::string::npos ? entry.name : entry.name.substr(0, dot));
+  }
+}
+
+}  // namespace vantrel

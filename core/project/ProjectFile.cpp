@@ -1,0 +1,219 @@
+#include "project/ProjectFile.h"
+
+#include "common/AppError.h"
+#include "common/NumberText.h"
+#include "platform/FileSystem.h"
+#include "project/IniFile.h"
+#include "project/LayoutUpgrade.h"
+
+namespace vantrel {
+namespace {
+
+std::string Numbered(std::string_view prefix, std::size_t k) {
+  return std::string(prefix) + std::to_string(k);
+}
+
+void WriteOrderInto(IniDocument& doc, const std::vector<CommandEntry>& commands) {
+  doc.Write(kOrderSection, "Count", std::to_string(commands.size()));
+  for (std::size_t k = 0; k < commands.size(); ++k) {
+    doc.Write(kOrderSection, Numbered("Item", k), CommandSection(commands[k].number));
+  }
+}
+
+// The command list of a file in the current layout: the order section's items, each naming a
+// section Command<N> whose Title is not empty.
+std::vector<CommandEntry> ReadOrderedCommands(const IniDocument& doc) {
+  std::vector<CommandEntry> list;
+  std::int32_t count = NumberOr(doc.Read(kOrderSection, "Count").value_or(""), 0);
+  for (std::int32_t k = 0; k < count; ++k) {
+    std::string item = doc.Read(kOrderSection, Numbered("Item", k)).value_or("");
+    if (item.empty()) continue;
+    std::int32_t number = NumberOr(item.size() > 7 ? std::string_view(item).substr(7) : "", 0);
+    std::string title = doc.Read(item, "Title").value_or("");
+    if (!title.empty()) list.push_back({std::move(title), number});
+  }
+  return list;
+}
+
+}  // namespace
+
+std::string CommandSection(std::int32_t number) { return "Command" + std::to_string(number); }
+
+std::string QuoteForStorage(std::string_view value) {
+  if (value.size() >= 2 && value.front() == '"' && value.back() == '"') {
+    return "\"" + std::string(value) + "\"";
+  }
+  return std::string(value);
+}
+
+std::string ProjectFile::FilePath() const { return ProjectDir + ProjectName + ".ini"; }
+
+std::optional<std::int32_t> ProjectFile::SelectedNumber() const {
+  if (!Selected || *Selected >= Commands.size()) return std::nullopt;
+  return Commands[*Selected].number;
+}
+
+void ProjectFile::LoadProject(const std::optional<std::string>& name, ProjectWindow* window) {
+  if (!name) return;
+  ProjectName = *name;
+  if (window) window->SetCaption(ProjectName + " - Vantrel");
+  Commands.clear();
+  Selected.reset();
+  SourcePaths.clear();
+
+  IniFile file(FilePath());
+  IniDocument doc = file.Load();
+  LayoutVersion = NumberOr(doc.Read(kConfigSection, "Version").value_or(""), 0);
+
+  std::int32_t path_count = NumberOr(doc.Read(kConfigSection, "PathCount").value_or(""), 0);
+  for (std::int32_t k = 0; k < path_count; ++k) {
+    std::string path = doc.Read(kConfigSection, Numbered("Path", k)).value_or("");
+    if (!path.empty()) SourcePaths.push_back(std::move(path));
+  }
+
+  if (LayoutVersion == 0) {
+    // The upgrade and the new order section are stored together, so that the file is never
+    // left half upgraded.
+    file.Update([&](IniDocument& changing) {
+      Commands = UpgradeLayout(changing);
+      WriteOrderInto(changing, Commands);
+    });
+  } else {
+    // Layout 1, and any later layout, which can only have added to it: listed by the order
+    // section, and never downgraded.
+    Commands = ReadOrderedCommands(doc);
+    WriteOrder();
+  }
+  LayoutVersion = 1;
+
+  if (!Commands.empty()) Selected = 0;
+  if (window) {
+    window->ShowSelectedCommand();
+    window->ClearLog();
+  }
+}
+
+CommandValues ProjectFile::ReadCommand(std::int32_t number) const {
+  IniDocument doc = IniFile(FilePath()).Load();
+  const std::string section = CommandSection(number);
+  auto text = [&](std::string_view key) { return doc.Read(section, key).value_or(""); };
+  auto flag = [&](std::string_view key, bool fallback) {
+    std::optional<std::string> value = doc.Read(section, key);
+    return (value ? NumberOr(*value, fallback ? 1 : 0) : (fallback ? 1 : 0)) != 0;
+  };
+  return CommandValues{text("Title"),  text("Command"),          text("StartDir"),
+                       text("Filter"), flag("UseCommand", true), flag("IgnoreRetCode", false)};
+}
+
+void ProjectFile::WriteCommandField(std::string_view key, std::string_view value) {
+  std::optional<std::int32_t> number = SelectedNumber();
+  if (!number) return;
+  BackupProject();
+  IniFile(FilePath()).WriteString(CommandSection(*number), key, QuoteForStorage(value));
+}
+
+void ProjectFile::WriteCommandFlag(std::string_view key, bool value) {
+  std::optional<std::int32_t> number = SelectedNumber();
+  if (!number) return;
+  BackupProject();
+  IniFile(FilePath()).WriteBool(CommandSection(*number), key, value);
+}
+
+void ProjectFile::WriteOrder() {
+  IniFile(FilePath()).Update([&](IniDocument& doc) { WriteOrderInto(doc, Commands); });
+}
+
+void ProjectFile::WriteSourcePaths() {
+  BackupProject();
+  for (const std::string& path : SourcePaths) {
+    if (!IniDocument::IsWritable(kConfigSection, "Path", path)) {
+      throw AppError::UnableToWrite(FilePath());
+    }
+  }
+  IniFile(FilePath()).Update([&](IniDocument& doc) {
+    doc.Write(kConfigSection, "PathCount", std::to_string(SourcePaths.size()));
+    for (std::size_t k = 0; k < SourcePaths.size(); ++k) {
+      doc.Write(kConfigSection, Numbered("Path", k), SourcePaths[k]);
+    }
+  });
+}
+
+void ProjectFile::BackupProject() const {
+  const std::string folder = ProjectDir + std::string(kHistoryFolder);
+  platform::CreateDirectories(folder);
+  const std::string base = folder + platform::kPathDelimiter + ProjectName + ".ini";
+  std::size_t n = 0;
+  while (platform::FileExists(base + "~" + std::to_string(n) + "~") ||
+         platform::DirectoryExists(base + "~" + std::to_string(n) + "~")) {
+    ++n;
+  }
+  platform::CopyFileNoOverwrite(FilePath(), base + "~" + std::to_string(n) + "~");
+}
+
+std::int32_t ProjectFile::FreeCommandNumber() const {
+  IniDocument doc = IniFile(FilePath()).Load();
+  std::int32_t number = 1;
+  while (doc.SectionHasKeys(CommandSection(number))) ++number;
+  return number;
+}
+
+void ProjectFile::NewCommand() {
+  BackupProject();
+  std::int32_t number = FreeCommandNumber();
+  IniFile(FilePath()).WriteString(CommandSection(number), "Title", "NewCommand");
+  Commands.push_back({"NewCommand", number});
+  Selected = Commands.size() - 1;
+  WriteOrder();
+}
+
+void ProjectFile::DuplicateCommand(std::string_view title, std::string_view command,
+                                   std::string_view start_dir, std::string_view filter) {
+  BackupProject();
+  std::int32_t number = FreeCommandNumber();
+  std::string new_title = "Copy of " + std::string(title);
+  Commands.push_back({new_title, number});
+  Selected = Commands.size() - 1;
+  WriteCommandField("Title", new_title);
+  WriteCommandField("Command", command);
+  WriteCommandField("StartDir", start_dir);
+  WriteCommandField("Filter", filter);
+  WriteOrder();
+}
+
+void ProjectFile::DeleteCommand() {
+  std::optional<std::int32_t> number = SelectedNumber();
+  if (!number) return;
+  std::size_t index = *Selected;
+  BackupProject();
+  IniFile file(FilePath());
+  file.EraseSection(CommandSection(*number));
+  file.DeleteKey(kOrderSection, Numbered("Item", index));
+  Commands.erase(Commands.begin() + static_cast<std::ptrdiff_t>(index));
+  if (index < Commands.size()) {
+    Selected = index;
+  } else if (!Commands.empty()) {
+    Selected = Commands.size() - 1;
+  } else {
+    Selected.reset();
+  }
+  WriteOrder();
+}
+
+void ProjectFile::MoveCommand(int step) {
+  if (!SelectedNumber() || (step != -1 && step != 1)) return;
+  std::size_t from = *Selected;
+  if ((step < 0 && from == 0) || (step > 0 && from + 1 >= Commands.size())) return;
+  std::size_t to = step < 0 ? from - 1 : from + 1;
+  std::swap(Commands[from], Commands[to]);
+  Selected = to;
+  BackupProject();
+  WriteOrder();
+}
+
+void ProjectFile::WriteSelectedTitle(std::string_view title) {
+  if (!SelectedNumber()) return;
+  WriteCommandField("Title", title);
+  Commands[*Selected].title = std::string(title);
+}
+
+}  // namespace vantrel

@@ -1,0 +1,139 @@
+#include "project/IniDocument.h"
+
+#include <gtest/gtest.h>
+
+namespace vantrel {
+namespace {
+
+// How existing files are read: the rules that files written by other tools rely on.
+TEST(IniDocumentTest, ReadsValuesLikeTheProfileFunctions) {
+  struct Case {
+    const char* name;
+    const char* file;
+    const char* section;
+    const char* key;
+    std::optional<std::string> expected;
+  };
+  const Case cases[] = {
+      {"plain", "[S]\r\nk=v\r\n", "S", "k", "v"},
+      {"names fold case", "[Sect]\r\nKey=v\r\n", "sECT", "kEY", "v"},
+      {"blanks and tabs trimmed", "[S]\r\n \tk \t= \t v w \t\r\n", "S", "k", "v w"},
+      {"double quotes removed once", "[S]\r\nk=\"\"a\"\"\r\n", "S", "k", "\"a\""},
+      {"single quotes removed", "[S]\r\nk= 'a b' \r\n", "S", "k", "a b"},
+      {"mismatched quotes kept", "[S]\r\nk=\"a'\r\n", "S", "k", "\"a'"},
+      {"lone quote kept", "[S]\r\nk=\"\r\n", "S", "k", "\""},
+      {"empty value is a key", "[S]\r\nk=\r\n", "S", "k", ""},
+      {"first key wins", "[S]\r\nk=1\r\nk=2\r\n", "S", "k", "1"},
+      {"first section wins", "[S]\r\na=1\r\n[S]\r\nk=2\r\n", "S", "k", std::nullopt},
+      {"LF line ends", "[S]\nk=v\n", "S", "k", "v"},
+      {"CR line ends", "[S]\rk=v\rj=w", "S", "j", "w"},
+      {"comment is no key", "[S]\r\n ;k=v\r\n", "S", ";k", std::nullopt},
+      {"line without = is no key", "[S]\r\nk\r\n", "S", "k", std::nullopt},
+      {"keys before any section ignored", "k=v\r\n[S]\r\n", "S", "k", std::nullopt},
+      {"header name ends at first ]", "[A]B]\r\nk=v\r\n", "A", "k", "v"},
+      {"header name trimmed", "  [ A ] junk\r\nk=v\r\n", "A", "k", "v"},
+      {"[ without ] is not a header", "[S]\r\n[T\r\nk=v\r\n", "S", "k", "v"},
+      {"value holds =", "[S]\r\nk=a=b\r\n", "S", "k", "a=b"},
+      {"missing key", "[S]\r\nk=v\r\n", "S", "x", std::nullopt},
+      {"missing section", "[S]\r\nk=v\r\n", "T", "k", std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(IniDocument::Parse(c.file).Read(c.section, c.key), c.expected);
+  }
+}
+
+TEST(IniDocumentTest, CutsLongValues) {
+  std::string file = "[S]\r\nk=" + std::string(3000, 'x') + "\r\n";
+  EXPECT_EQ(IniDocument::Parse(file).Read("S", "k")->size(), IniDocument::kMaxValueLength);
+}
+
+// Every write leaves all other bytes of the file as they were.
+TEST(IniDocumentTest, WritesChangeOnlyWhatTheyMust) {
+  struct Case {
+    const char* name;
+    const char* before;
+    const char* section;
+    const char* key;
+    const char* value;
+    const char* after;
+  };
+  const Case cases[] = {
+      {"replace in place keeps the key's spelling", "; c\r\n[S]\r\n KEY = old \r\nz=1\r\n", "s",
+       "key", "new", "; c\r\n[S]\r\nKEY=new\r\nz=1\r\n"},
+      {"new key after the last key, before comments", "[S]\r\na=1\r\n;note\r\n\r\n[T]\r\n", "S",
+       "b", "2", "[S]\r\na=1\r\nb=2\r\n;note\r\n\r\n[T]\r\n"},
+      {"new key into a header-only section", "[S]\r\n[T]\r\nx=1\r\n", "S", "b", "2",
+       "[S]\r\nb=2\r\n[T]\r\nx=1\r\n"},
+      {"new key goes to the first of two sections", "[S]\r\na=1\r\n[S]\r\nc=3\r\n", "S", "b", "2",
+       "[S]\r\na=1\r\nb=2\r\n[S]\r\nc=3\r\n"},
+      {"new section at the end", "[S]\r\na=1\r\n", "T", "b", "2", "[S]\r\na=1\r\n[T]\r\nb=2\r\n"},
+      {"new section after a last line without end", "[S]\r\na=1", "T", "b", "2",
+       "[S]\r\na=1\r\n[T]\r\nb=2\r\n"},
+      {"new key after a last line without end", "[S]\na=1", "S", "b", "2", "[S]\na=1\r\nb=2\r\n"},
+      {"LF lines elsewhere stay LF", "x\n[S]\na=1\n[T]\n", "S", "a", "9", "x\n[S]\na=9\r\n[T]\n"},
+      {"empty file", "", "S", "k", "", "[S]\r\nk=\r\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    IniDocument doc = IniDocument::Parse(c.before);
+    doc.Write(c.section, c.key, c.value);
+    EXPECT_EQ(doc.Serialize(), c.after);
+    EXPECT_EQ(IniDocument::Parse(doc.Serialize()).Read(c.section, c.key), c.value);
+  }
+}
+
+TEST(IniDocumentTest, EraseAndDelete) {
+  const char* file = "[A]\r\na=1\r\n;c\r\n[B]\r\nb=2\r\nc=3\r\n[A]\r\nz=9\r\n";
+  IniDocument doc = IniDocument::Parse(file);
+  doc.EraseSection("a");
+  EXPECT_EQ(doc.Serialize(), "[B]\r\nb=2\r\nc=3\r\n[A]\r\nz=9\r\n");
+  doc.DeleteKey("B", "B");
+  EXPECT_EQ(doc.Serialize(), "[B]\r\nc=3\r\n[A]\r\nz=9\r\n");
+  doc.DeleteKey("B", "missing");
+  doc.EraseSection("missing");
+  EXPECT_EQ(doc.Serialize(), "[B]\r\nc=3\r\n[A]\r\nz=9\r\n");
+  doc.EraseSectionAt(1);
+  EXPECT_EQ(doc.Serialize(), "[B]\r\nc=3\r\n");
+}
+
+TEST(IniDocumentTest, SectionsAndPresence) {
+  IniDocument doc =
+      IniDocument::Parse("x=0\r\n[One]\r\n[Two]\r\nk=\"v\"\r\n;c\r\n[One]\r\nq=1\r\n");
+  EXPECT_EQ(doc.SectionNames(), (std::vector<std::string>{"One", "Two", "One"}));
+  EXPECT_FALSE(doc.SectionHasKeys("one"));  // the first One is a header alone
+  EXPECT_TRUE(doc.SectionHasKeys("TWO"));
+  std::vector<IniDocument::Section> sections = doc.Sections();
+  ASSERT_EQ(sections.size(), 3u);
+  EXPECT_TRUE(sections[0].entries.empty());
+  EXPECT_EQ(sections[1].entries, (std::vector<std::pair<std::string, std::string>>{{"k", "v"}}));
+  EXPECT_EQ(sections[2].entries.size(), 1u);
+}
+
+TEST(IniDocumentTest, RefusesTextsThatWouldBreakTheFile) {
+  struct Case {
+    const char* name;
+    std::string section, key, value;
+    bool writable;
+  };
+  const Case cases[] = {
+      {"plain", "S", "k", "v", true},
+      {"CR in value", "S", "k", "a\rb", false},
+      {"LF in value", "S", "k", "a\nb", false},
+      {"NUL in value", "S", "k", std::string("a\0b", 3), false},
+      {"LF in key", "S", "k\n", "v", false},
+      {"CR in section", "S\r", "k", "v", false},
+      {"] in section", "S]", "k", "v", false},
+      {"= in key", "k=", "k=x", "v", false},
+      {"key starting with ;", "S", ";k", "v", false},
+      {"key starting with [", "S", " [k", "v", false},
+      {"= and ] in value are fine", "S", "k", "a=b]", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(IniDocument::IsWritable(c.section, c.key, c.value), c.writable);
+  }
+}
+
+}  // namespace
+}  // namespace vantrel

@@ -1,0 +1,130 @@
+#include "project/ProjectFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "common/AppError.h"
+#include "support/TempDir.h"
+
+namespace vantrel {
+namespace {
+
+using testing::ReadFile;
+using testing::ScopedTempDir;
+using testing::WriteFile;
+
+class SettleProjectDirTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::filesystem::create_directory(root_ / "exe");
+    std::filesystem::create_directory(root_ / "docs");
+    WriteFile(root_ / "exe/Default.ini", "seed project");
+    WriteFile(root_ / "exe/Keilv312.flt", "seed filter");
+  }
+  ScopedTempDir root_;
+};
+
+TEST_F(SettleProjectDirTest, StoredFolderIsUsedAsItIs) {
+  SettledProjectDir settled = SettleProjectDir(root_ / "mine", root_ / "docs", root_ / "exe");
+  EXPECT_EQ(settled.project_dir, root_ / "mine/");
+  EXPECT_EQ(settled.first_page, FirstPage::kViewOutput);
+  EXPECT_FALSE(std::filesystem::exists(root_ / "mine"));  // a stored folder is never created
+  EXPECT_EQ(SettleProjectDir(root_ / "x/", std::nullopt, "").project_dir, root_ / "x/");
+}
+
+TEST_F(SettleProjectDirTest, FirstStartMakesAndSeedsTheDefaultFolder) {
+  SettledProjectDir settled = SettleProjectDir("", root_ / "docs", root_ / "exe/");
+  EXPECT_EQ(settled.project_dir, root_ / "docs/Vantrel/");
+  EXPECT_EQ(settled.first_page, FirstPage::kOptions);
+  EXPECT_EQ(ReadFile(root_ / "docs/Vantrel/Default.ini"), "seed project");
+  EXPECT_EQ(ReadFile(root_ / "docs/Vantrel/Keilv312.flt"), "seed filter");
+}
+
+TEST_F(SettleProjectDirTest, WithoutDocumentsFolderTheExecutableFolderIsTheBase) {
+  SettledProjectDir settled = SettleProjectDir("", std::nullopt, root_ / "exe");
+  EXPECT_EQ(settled.project_dir, root_ / "exe/Vantrel/");
+  EXPECT_TRUE(std::filesystem::exists(root_ / "exe/Vantrel/Default.ini"));
+}
+
+TEST_F(SettleProjectDirTest, ExistingDefaultFolderIsNotSeeded) {
+  std::filesystem::create_directories(root_ / "docs/Vantrel");
+  SettledProjectDir settled = SettleProjectDir("", root_ / "docs", root_ / "exe");
+  EXPECT_EQ(settled.first_page, FirstPage::kOptions);
+  EXPECT_FALSE(std::filesystem::exists(root_ / "docs/Vantrel/Default.ini"));
+}
+
+TEST_F(SettleProjectDirTest, MissingSeedFilesAreNotAnError) {
+  std::filesystem::remove(root_ / "exe/Keilv312.flt");
+  SettleProjectDir("", root_ / "docs", root_ / "exe");
+  EXPECT_TRUE(std::filesystem::exists(root_ / "docs/Vantrel/Default.ini"));
+  EXPECT_FALSE(std::filesystem::exists(root_ / "docs/Vantrel/Keilv312.flt"));
+}
+
+TEST(ProjectFolderTest, ReselectIgnoresLetterCaseElseTakesTheFirst) {
+  std::vector<std::string> names = {"Alpha", "Build"};
+  EXPECT_EQ(ReselectIndex(names, "bUILD"), 1u);
+  EXPECT_EQ(ReselectIndex(names, "Gone"), 0u);
+  EXPECT_EQ(ReselectIndex(names, ""), 0u);
+  EXPECT_EQ(ReselectIndex({}, "Build"), std::nullopt);
+}
+
+TEST(ProjectFolderTest, NewNameCheck) {
+  ScopedTempDir dir;
+  WriteFile(dir / "New Project.ini", "");
+  struct Case {
+    const char* typed;
+    bool accepted;
+  };
+  const Case cases[] = {
+      {"New Project", false},
+      {"  New Project  ", false},
+      {"Other", true},
+      {"   ", false},
+      {"", false},
+      {"../escape", false},
+      {"a/b", false},
+      {"a\\b", false},
+      {"..", false},
+      {".", false},
+      {" . ", false},
+      {"dots.are.fine", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string("\"") + c.typed + "\"");
+    EXPECT_EQ(NewProjectNameAcceptable(dir.path(), c.typed), c.accepted);
+  }
+}
+
+TEST(ProjectFolderTest, CreateDuplicateDelete) {
+  ScopedTempDir dir;
+  CreateProjectFile(dir.path(), "Build");
+  EXPECT_EQ(ReadFile(dir / "Build.ini"), "");
+  try {
+    CreateProjectFile(dir.path(), "Build");
+    FAIL() << "created over an existing file";
+  } catch (const AppError& e) {
+    EXPECT_EQ(
+        std::string(e.what()).rfind("Cannot create file \"" + (dir / "Build.ini") + "\". ", 0), 0u);
+  }
+  EXPECT_THROW(CreateProjectFile(dir.path() + "missing/", "X"), AppError);
+
+  EXPECT_EQ(ProposeDuplicateName(dir.path(), "Build"), "Copy of Build");
+  WriteFile(dir / "Build.ini", "content");
+  ASSERT_TRUE(CopyProjectFile(dir.path(), "Build", "Copy of Build"));
+  EXPECT_EQ(ReadFile(dir / "Copy of Build.ini"), "content");
+  EXPECT_EQ(ProposeDuplicateName(dir.path(), "Build"), "Copy of Copy of Build");
+  WriteFile(dir / "Other.ini", "mine");
+  EXPECT_FALSE(CopyProjectFile(dir.path(), "Build", "Other"));  // never overwrites
+  EXPECT_EQ(ReadFile(dir / "Other.ini"), "mine");
+  EXPECT_FALSE(CopyProjectFile(dir.path(), "Build", "../Outside"));
+
+  EXPECT_TRUE(DeleteProjectFile(dir.path(), "Other"));
+  EXPECT_FALSE(std::filesystem::exists(dir / "Other.ini"));
+  std::filesystem::permissions(dir / "Build.ini", std::filesystem::perms::owner_read);
+  EXPECT_FALSE(DeleteProjectFile(dir.path(), "Build"));  // read-only: kept, and the caller warns
+  EXPECT_TRUE(std::filesystem::exists(dir / "Build.ini"));
+}
+
+}  // namespace
+}  // namespace vantrel
