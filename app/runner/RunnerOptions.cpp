@@ -1,0 +1,66 @@
+#include "runner/RunnerOptions.h"
+
+#include "common/Text.h"
+#include "platform/FileSystem.h"
+
+namespace vantrel {
+
+std::variant<RunnerOptions, std::string> ParseRunnerOptions(const std::vector<std::string>& args) {
+  RunnerOptions options;
+  bool project_seen = false;
+  bool options_ended = false;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    if (!options_ended && arg.size() > 1 && arg[0] == '-') {
+      if (arg == "--") {
+        options_ended = true;
+      } else if (arg == "--dir") {
+        if (++i == args.size()) return std::string("--dir needs a folder");
+        options.dir = args[i];
+      } else if (arg == "--list") {
+        options.list = true;
+      } else if (arg == "--all") {
+        options.all = true;
+      } else if (arg == "--unfiltered") {
+        options.unfiltered = true;
+      } else if (arg == "--show-cmdline") {
+        options.show_cmdline = true;
+      } else if (arg == "--dont-run") {
+        options.dont_run = true;
+      } else if (arg == "--json") {
+        options.json = true;
+      } else {
+        return "unknown option " + arg;
+      }
+      continue;
+    }
+    if (!project_seen) {
+      options.project = arg;
+      project_seen = true;
+    } else {
+      options.titles.push_back(arg);
+    }
+  }
+  if (!project_seen || options.project.empty()) return std::string("no PROJECT given");
+  if (options.list && (options.all || !options.titles.empty())) {
+    return std::string("--list takes no TITLE and no --all");
+  }
+  if (options.all && !options.titles.empty()) return std::string("--all takes no TITLE");
+  return options;
+}
+
+ProjectLocation LocateProject(const std::string& project, const std::string& dir) {
+  const bool is_path = project.find(platform::kPathDelimiter) != std::string::npos ||
+                       (project.size() > 4 &&
+                        EqualsNoCase(std::string_view(project).substr(project.size() - 4), ".ini"));
+  if (!is_path) return {platform::WithTrailingDelimiter(dir.empty() ? "." : dir), project};
+  std::size_t slash = project.rfind(platform::kPathDelimiter);
+  std::string folder = slash == std::string::npos ? "./" : project.substr(0, slash + 1);
+  std::string file = slash == std::string::npos ? project : project.substr(slash + 1);
+  if (file.size() > 4 && EqualsNoCase(std::string_view(file).substr(file.size() - 4), ".ini")) {
+    file.resize(file.size() - 4);
+  }
+  return {folder, file};
+}
+
+}  // namespace vantrel
