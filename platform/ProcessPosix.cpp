@@ -1,0 +1,304 @@
+#include "platform/Process.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/eventfd.h>
+#include <sys/ioctl.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstring>
+#include <mutex>
+#include <thread>
+
+namespace vantrel::platform {
+namespace {
+
+constexpr int kPipeBufferSize = 512 * 1024;
+constexpr std::size_t kReadChunk = 1024 * 1024;
+// One ReadAvailable stops after this much, so a child that writes as fast as we read cannot
+// keep a single call (and the memory it fills) growing without end.
+constexpr std::size_t kReadLimitPerCall = 16 * kReadChunk;
+// Without a pidfd the end of the child is only noticed by polling, at most this late.
+constexpr std::chrono::milliseconds kExitPollInterval{50};
+// Reported when the system disposed of the child itself (SIGCHLD ignored), so no status exists.
+constexpr std::uint32_t kUnknownExitCode = 255;
+
+void CloseFd(int& fd) {
+  // Not retried on EINTR: Linux frees the descriptor even then, and a retry could close a
+  // descriptor another thread has just been given.
+  if (fd >= 0) ::close(fd);
+  fd = -1;
+}
+
+// A descriptor that becomes readable when the child ends, or -1 (ENOSYS before Linux 5.3).
+// Called directly: glibc 2.36's <sys/pidfd.h> declares pidfd_open without C linkage for C++.
+int OpenPidFd(pid_t pid) {
+#ifdef SYS_pidfd_open
+  return static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
+#else
+  (void)pid;
+  errno = ENOSYS;
+  return -1;
+#endif
+}
+
+// Waits for `pid` as waitpid does, retrying when a signal interrupts the call.
+pid_t WaitPid(pid_t pid, int* status, int options) {
+  pid_t result;
+  do {
+    result = ::waitpid(pid, status, options);
+  } while (result < 0 && errno == EINTR);
+  return result;
+}
+
+std::uint32_t ExitCodeFromStatus(int status) {
+  if (WIFSIGNALED(status)) return 128u + static_cast<std::uint32_t>(WTERMSIG(status));
+  return static_cast<std::uint32_t>(WEXITSTATUS(status));
+}
+
+// Owns the spawn attribute objects for the length of one Start and keeps the first error met
+// while filling them in.
+struct SpawnSetup {
+  posix_spawn_file_actions_t actions;
+  posix_spawnattr_t attr;
+  bool actions_made = false;
+  bool attr_made = false;
+  int error = 0;
+
+  SpawnSetup() {
+    error = posix_spawn_file_actions_init(&actions);
+    actions_made = error == 0;
+    if (actions_made) error = posix_spawnattr_init(&attr);
+    attr_made = actions_made && error == 0;
+  }
+  ~SpawnSetup() {
+    if (attr_made) posix_spawnattr_destroy(&attr);
+    if (actions_made) posix_spawn_file_actions_destroy(&actions);
+  }
+  SpawnSetup(const SpawnSetup&) = delete;
+  SpawnSetup& operator=(const SpawnSetup&) = delete;
+
+  // Records the result of one step unless an earlier one failed already.
+  void Step(int result) {
+    if (error == 0) error = result;
+  }
+};
+
+}  // namespace
+
+struct Process::Impl {
+  int read_fd = -1;   // Non-blocking; only the parent holds it.
+  int write_fd = -1;  // The parent's copy, closed once the child holds its own.
+  int wake_fd = -1;   // eventfd that Wake() makes readable.
+  int pid_fd = -1;    // Readable once the child ends; -1 when the system has no pidfd.
+  int setup_error = 0;
+  pid_t pid = -1;
+  bool eof_seen = false;  // Every writer has closed the pipe and it was read empty.
+  std::unique_ptr<char[]> read_buffer;
+
+  // Guards the reaping: once the child is reaped its id is free for reuse, so SignalGroup must
+  // never run between a reap and the check of `reaped`.
+  std::mutex mutex;
+  bool reaped = false;
+  std::uint32_t exit_code = 0;
+
+  bool ChildUnreaped() {
+    std::lock_guard lock(mutex);
+    return pid != -1 && !reaped;
+  }
+};
+
+Process::Process() : impl_(std::make_unique<Impl>()) {
+  Impl& p = *impl_;
+  int fds[2];
+  // Close-on-exec on both ends: no other child started by this program may inherit them, or the
+  // pipe would not reach its end when our child and its descendants are done.
+  if (::pipe2(fds, O_CLOEXEC) != 0) {
+    p.setup_error = errno;
+    return;
+  }
+  p.read_fd = fds[0];
+  p.write_fd = fds[1];
+  // Only the read end is non-blocking: the write end's file description is shared with the
+  // child, which expects ordinary blocking output.
+  int flags = ::fcntl(p.read_fd, F_GETFL);
+  if (flags < 0 || ::fcntl(p.read_fd, F_SETFL, flags | O_NONBLOCK) != 0) {
+    p.setup_error = errno;
+    return;
+  }
+#ifdef F_SETPIPE_SZ
+  // A larger buffer lets a fast child run ahead of the watcher; the default size is fine too.
+  ::fcntl(p.write_fd, F_SETPIPE_SZ, kPipeBufferSize);
+#endif
+  p.wake_fd = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+  if (p.wake_fd < 0) p.setup_error = errno;
+}
+
+Process::~Process() {
+  Impl& p = *impl_;
+  CloseFd(p.read_fd);
+  CloseFd(p.write_fd);
+  CloseFd(p.wake_fd);
+  CloseFd(p.pid_fd);
+  if (p.pid == -1 || p.reaped) return;
+  if (WaitPid(p.pid, nullptr, WNOHANG) != 0) return;
+  // Still running: it is left to finish its work, and a waiting thread collects it at the end
+  // so that it does not stay a zombie for the rest of the program.
+  try {
+    std::thread([pid = p.pid] { WaitPid(pid, nullptr, 0); }).detach();
+  } catch (const std::system_error&) {
+    // No thread to be had: the child stays a zombie after it ends, which is harmless.
+  }
+}
+
+bool Process::PipeOk() const { return impl_->setup_error == 0; }
+
+std::optional<std::string> Process::Start(const std::vector<std::string>& argv,
+                                          const std::string& work_dir) {
+  Impl& p = *impl_;
+  if (!PipeOk()) return std::string(std::strerror(p.setup_error));
+  if (p.pid != -1) return std::string("A process was started already");
+  if (argv.empty()) return std::string("No program to run");
+
+  std::vector<char*> args;
+  args.reserve(argv.size() + 1);
+  for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
+  args.push_back(nullptr);
+
+  SpawnSetup setup;
+  if (setup.error != 0) return std::string(std::strerror(setup.error));
+  setup.Step(posix_spawn_file_actions_addchdir_np(&setup.actions, work_dir.c_str()));
+  setup.Step(
+      posix_spawn_file_actions_addopen(&setup.actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0));
+  setup.Step(posix_spawn_file_actions_adddup2(&setup.actions, p.write_fd, STDOUT_FILENO));
+  setup.Step(posix_spawn_file_actions_adddup2(&setup.actions, p.write_fd, STDERR_FILENO));
+  // Put the child in its own process group, so a console Ctrl+C does not reach it and
+  // SignalGroup reaches it together with everything it starts.
+  setup.Step(posix_spawnattr_setpgroup(&setup.attr, 0));
+  // Whatever this program blocks or ignores (SIGPIPE, SIGINT, ...) is its own business and must
+  // not change how the child reacts to signals.
+  sigset_t all_signals;
+  sigset_t no_signals;
+  sigfillset(&all_signals);
+  sigemptyset(&no_signals);
+  setup.Step(posix_spawnattr_setsigdefault(&setup.attr, &all_signals));
+  setup.Step(posix_spawnattr_setsigmask(&setup.attr, &no_signals));
+  setup.Step(posix_spawnattr_setflags(
+      &setup.attr, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK));
+  if (setup.error != 0) return std::string(std::strerror(setup.error));
+
+  // glibc's posix_spawnp returns only after the child has executed the program or failed to, and
+  // reports the failure (chdir, open or exec) as its result.
+  pid_t pid = -1;
+  int error = ::posix_spawnp(&pid, args[0], &setup.actions, &setup.attr, args.data(), environ);
+  if (error != 0) return std::string(std::strerror(error));
+
+  p.pid = pid;
+  // From now on only the child and what it leaves running hold the write end, so the pipe
+  // reaches its end exactly when they are all done with it.
+  CloseFd(p.write_fd);
+  // The child cannot have been reaped yet (only PollExit reaps), so the id is surely ours.
+  p.pid_fd = OpenPidFd(pid);
+  return std::nullopt;
+}
+
+bool Process::Started() const { return impl_->pid != -1; }
+
+int Process::Id() const { return impl_->pid; }
+
+std::optional<std::uint32_t> Process::PollExit() {
+  Impl& p = *impl_;
+  std::lock_guard lock(p.mutex);
+  if (p.pid == -1) return std::nullopt;
+  if (p.reaped) return p.exit_code;
+  int status = 0;
+  pid_t result = WaitPid(p.pid, &status, WNOHANG);
+  if (result == 0) return std::nullopt;
+  p.reaped = true;
+  // ECHILD: the system reaped the child itself, and the watcher must still learn that it ended.
+  p.exit_code = result == p.pid ? ExitCodeFromStatus(status) : kUnknownExitCode;
+  return p.exit_code;
+}
+
+std::size_t Process::BytesAvailable() {
+  int available = 0;
+  if (impl_->read_fd < 0 || ::ioctl(impl_->read_fd, FIONREAD, &available) != 0) return 0;
+  return available > 0 ? static_cast<std::size_t>(available) : 0;
+}
+
+std::size_t Process::ReadAvailable(std::string& out) {
+  Impl& p = *impl_;
+  if (p.read_fd < 0 || p.eof_seen) return 0;
+  if (!p.read_buffer) p.read_buffer = std::make_unique<char[]>(kReadChunk);
+  std::size_t total = 0;
+  while (total < kReadLimitPerCall) {
+    ssize_t got = ::read(p.read_fd, p.read_buffer.get(), kReadChunk);
+    if (got > 0) {
+      out.append(p.read_buffer.get(), static_cast<std::size_t>(got));
+      total += static_cast<std::size_t>(got);
+    } else if (got == 0) {
+      p.eof_seen = true;
+      break;
+    } else if (errno != EINTR) {
+      break;  // EAGAIN: nothing more for now. Any other error: nothing readable either.
+    }
+  }
+  return total;
+}
+
+void Process::WaitForActivity(std::chrono::milliseconds timeout) {
+  Impl& p = *impl_;
+  pollfd fds[3];
+  nfds_t count = 0;
+  // A pipe at its end stays readable for good; once ReadAvailable has seen that, watching it
+  // would make every wait return at once.
+  if (p.read_fd >= 0 && !p.eof_seen) fds[count++] = {p.read_fd, POLLIN, 0};
+  // Likewise a pidfd stays readable after the child ended; once reaped, that is old news.
+  const bool child_unreaped = p.ChildUnreaped();
+  if (child_unreaped && p.pid_fd >= 0) fds[count++] = {p.pid_fd, POLLIN, 0};
+  const int wake_index = static_cast<int>(count);
+  if (p.wake_fd >= 0) fds[count++] = {p.wake_fd, POLLIN, 0};
+
+  auto wait = std::clamp(timeout, std::chrono::milliseconds(0), std::chrono::milliseconds(INT_MAX));
+  // Without a pidfd nothing signals the child's end, so come back soon to let the caller poll.
+  if (child_unreaped && p.pid_fd < 0) wait = std::min(wait, kExitPollInterval);
+
+  const auto deadline = std::chrono::steady_clock::now() + wait;
+  int ready;
+  for (;;) {
+    auto left =
+        std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    ready = ::poll(fds, count, static_cast<int>(std::max<std::int64_t>(left.count(), 0)));
+    if (ready >= 0 || errno != EINTR) break;
+  }
+  if (ready > 0 && p.wake_fd >= 0 && fds[wake_index].revents != 0) {
+    // Consume the wake-up so that the next wait blocks again.
+    std::uint64_t counter;
+    while (::read(p.wake_fd, &counter, sizeof counter) < 0 && errno == EINTR) {
+    }
+  }
+}
+
+void Process::Wake() {
+  std::uint64_t one = 1;
+  // EAGAIN (counter at its maximum) means a wake-up is pending anyway.
+  while (::write(impl_->wake_fd, &one, sizeof one) < 0 && errno == EINTR) {
+  }
+}
+
+void Process::SignalGroup(int signal) {
+  Impl& p = *impl_;
+  std::lock_guard lock(p.mutex);
+  // An unreaped child (even a zombie) keeps its id, so -pid still names its group.
+  if (p.pid == -1 || p.reaped) return;
+  ::kill(-p.pid, signal);
+}
+
+}  // namespace vantrel::platform

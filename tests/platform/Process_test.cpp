@@ -1,0 +1,341 @@
+#include "platform/Process.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string_view>
+#include <thread>
+
+#include "support/TempDir.h"
+
+namespace vantrel::platform {
+namespace {
+
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+using testing::ScopedTempDir;
+
+// Generous bounds: the machine is small and shared, so only "far too slow" counts as a fault.
+constexpr auto kLongWait = 10s;
+constexpr auto kPrompt = 3s;
+
+std::chrono::milliseconds Since(Clock::time_point start) {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start);
+}
+
+struct Watched {
+  std::string output;
+  std::optional<std::uint32_t> exit_code;
+  std::chrono::milliseconds elapsed{0};
+};
+
+// Watches the child the way the worker thread does: wait, read, ask whether it ended; after the
+// end, one more read collects what the pipe still holds. Gives up after `limit`.
+Watched Watch(Process& process, std::chrono::seconds limit = 30s) {
+  Watched result;
+  const auto start = Clock::now();
+  while (Since(start) < limit) {
+    process.WaitForActivity(kLongWait);
+    process.ReadAvailable(result.output);
+    result.exit_code = process.PollExit();
+    if (result.exit_code) {
+      process.ReadAvailable(result.output);
+      break;
+    }
+  }
+  result.elapsed = Since(start);
+  return result;
+}
+
+// Stands for "no such process" among the state letters of /proc.
+constexpr char kNoProcess = '-';
+
+// State letter of a process from /proc ('Z' for a zombie), or kNoProcess.
+char ProcessState(int pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+  std::size_t paren = text.rfind(')');
+  return paren == std::string::npos || paren + 2 >= text.size() ? kNoProcess : text[paren + 2];
+}
+
+// Waits up to 5 s for the process to reach one of `states` (state letters or kNoProcess).
+bool ReachesStateWithin5s(int pid, std::string_view states) {
+  for (auto start = Clock::now(); Since(start) < 5s; std::this_thread::sleep_for(20ms)) {
+    if (states.find(ProcessState(pid)) != std::string_view::npos) return true;
+  }
+  return false;
+}
+
+std::optional<std::string> StartShell(Process& process, const std::string& script,
+                                      const std::string& work_dir = "/") {
+  return process.Start({"sh", "-c", script}, work_dir);
+}
+
+// Exit codes and the shared output stream of children that run to their end.
+TEST(ProcessTest, ReportsExitCodeAndOutputInWriteOrder) {
+  struct Case {
+    const char* name;
+    const char* script;
+    std::uint32_t exit_code;
+    const char* output;
+  };
+  const Case cases[] = {
+      {"exit code", "exit 3", 3, ""},
+      {"killed by signal gives 128+N", "kill -TERM $$", 143, ""},
+      {"stderr interleaved with stdout", "echo a; echo b >&2; echo c", 0, "a\nb\nc\n"},
+      {"last line without newline", "printf 'one\\nlast'; exit 5", 5, "one\nlast"},
+      {"stdin is /dev/null", "cat; echo done", 0, "done\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Process process;
+    ASSERT_TRUE(process.PipeOk());
+    ASSERT_EQ(StartShell(process, c.script), std::nullopt);
+    EXPECT_TRUE(process.Started());
+    Watched watched = Watch(process);
+    EXPECT_EQ(watched.exit_code, c.exit_code);
+    EXPECT_EQ(watched.output, c.output);
+    EXPECT_LT(watched.elapsed, kPrompt);
+    // The child is reaped once; asking again gives the same answer.
+    EXPECT_EQ(process.PollExit(), c.exit_code);
+  }
+}
+
+// The child runs in the folder it was given, not in ours.
+TEST(ProcessTest, RunsInWorkDir) {
+  ScopedTempDir dir;
+  Process process;
+  ASSERT_EQ(process.Start({"pwd", "-P"}, dir.path()), std::nullopt);
+  Watched watched = Watch(process);
+  EXPECT_EQ(watched.exit_code, 0u);
+  EXPECT_EQ(watched.output, std::filesystem::canonical(dir.path()).string() + "\n");
+}
+
+// A child that fails to start gives the system's reason and leaves nothing running.
+TEST(ProcessTest, StartFailureGivesReason) {
+  ScopedTempDir dir;
+  const std::string not_executable = dir / "plain.txt";
+  testing::WriteFile(not_executable, "echo hi\n");
+  ::chmod(not_executable.c_str(), 0644);
+  struct Case {
+    const char* name;
+    std::vector<std::string> argv;
+    std::string work_dir;
+    const char* reason;  // nullptr: any non-empty text.
+  };
+  const Case cases[] = {
+      {"program not on PATH", {"vantrel-no-such-program-7c1f"}, dir.path(), std::strerror(ENOENT)},
+      {"missing program path", {dir / "missing"}, dir.path(), std::strerror(ENOENT)},
+      {"not executable", {not_executable}, dir.path(), std::strerror(EACCES)},
+      {"missing work dir", {"sh", "-c", "true"}, dir / "missing/", std::strerror(ENOENT)},
+      {"work dir is a file", {"sh", "-c", "true"}, not_executable, std::strerror(ENOTDIR)},
+      {"empty argv", {}, dir.path(), nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Process process;
+    std::optional<std::string> reason = process.Start(c.argv, c.work_dir);
+    ASSERT_TRUE(reason.has_value());
+    if (c.reason) {
+      EXPECT_EQ(*reason, c.reason);
+    } else {
+      EXPECT_FALSE(reason->empty());
+    }
+    EXPECT_FALSE(process.Started());
+    EXPECT_EQ(process.Id(), -1);
+    EXPECT_EQ(process.PollExit(), std::nullopt);
+  }
+}
+
+// Only one child per object.
+TEST(ProcessTest, SecondStartFails) {
+  Process process;
+  ASSERT_EQ(StartShell(process, "exit 0"), std::nullopt);
+  int first_id = process.Id();
+  EXPECT_TRUE(StartShell(process, "exit 1").has_value());
+  EXPECT_EQ(process.Id(), first_id);
+  EXPECT_EQ(Watch(process).exit_code, 0u);
+}
+
+// More output than the pipe holds arrives complete while the watcher drains it.
+TEST(ProcessTest, DeliversOutputLargerThanThePipe) {
+  constexpr std::size_t kSize = 3'000'000;
+  Process process;
+  ASSERT_EQ(StartShell(process, "head -c 3000000 /dev/zero | tr '\\0' x"), std::nullopt);
+  Watched watched = Watch(process);
+  EXPECT_EQ(watched.exit_code, 0u);
+  EXPECT_EQ(watched.output.size(), kSize);
+  EXPECT_EQ(watched.output.find_first_not_of('x'), std::string::npos);
+  EXPECT_EQ(process.BytesAvailable(), 0u);
+}
+
+// BytesAvailable counts what the pipe holds before it is read.
+TEST(ProcessTest, BytesAvailableCountsUnreadOutput) {
+  Process process;
+  ASSERT_EQ(StartShell(process, "printf 12345"), std::nullopt);
+  for (auto start = Clock::now(); !process.PollExit() && Since(start) < kLongWait;) {
+    process.WaitForActivity(kLongWait);
+  }
+  EXPECT_EQ(process.BytesAvailable(), 5u);
+  std::string out;
+  EXPECT_EQ(process.ReadAvailable(out), 5u);
+  EXPECT_EQ(out, "12345");
+  EXPECT_EQ(process.BytesAvailable(), 0u);
+}
+
+// A background grandchild that keeps the pipe open does not keep the watcher waiting: the end
+// of the child itself is noticed.
+TEST(ProcessTest, ChildEndIsSeenWhileGrandchildHoldsThePipe) {
+  Process process;
+  ASSERT_EQ(StartShell(process, "(sleep 5; echo late) & echo early"), std::nullopt);
+  Watched watched = Watch(process);
+  EXPECT_EQ(watched.exit_code, 0u);
+  EXPECT_EQ(watched.output, "early\n");
+  EXPECT_LT(watched.elapsed, kPrompt);
+  ::kill(-process.Id(), SIGKILL);  // The sleeping grandchild keeps the group alive until now.
+}
+
+// One wait returns soon after a silent child ends, even though the pipe stays open.
+TEST(ProcessTest, WaitReturnsWhenSilentChildEnds) {
+  Process process;
+  ASSERT_EQ(StartShell(process, "sleep 5 & exit 4"), std::nullopt);
+  const auto start = Clock::now();
+  process.WaitForActivity(kLongWait);
+  EXPECT_LT(Since(start), kPrompt);
+  // Without a pidfd the wait returns after a short poll interval instead; allow for that.
+  for (auto poll_start = Clock::now(); !process.PollExit() && Since(poll_start) < kPrompt;) {
+    process.WaitForActivity(kLongWait);
+  }
+  EXPECT_EQ(process.PollExit(), 4u);
+  ::kill(-process.Id(), SIGKILL);
+}
+
+// The pipe reaching its end is news once (our copy of the write end is closed, so the child
+// closing its own ends the output); after ReadAvailable saw it, waiting blocks again.
+TEST(ProcessTest, EndOfOutputEndsOneWaitOnly) {
+  Process process;
+  ASSERT_EQ(StartShell(process, "exec >/dev/null 2>&1; sleep 30"), std::nullopt);
+  auto start = Clock::now();
+  process.WaitForActivity(kLongWait);
+  EXPECT_LT(Since(start), kPrompt);
+  std::string out;
+  EXPECT_EQ(process.ReadAvailable(out), 0u);
+  EXPECT_EQ(out, "");
+
+  start = Clock::now();
+  for (int i = 0; i < 3; ++i) process.WaitForActivity(100ms);
+  EXPECT_GE(Since(start), 250ms);
+  EXPECT_EQ(process.PollExit(), std::nullopt);
+  process.SignalGroup(SIGKILL);
+  EXPECT_EQ(Watch(process).exit_code, 128u + SIGKILL);
+}
+
+// Wake ends a current wait from another thread, or the next one; it is used up by that wait.
+TEST(ProcessTest, WakeEndsOneWait) {
+  Process process;
+  ASSERT_EQ(process.Start({"sleep", "30"}, "/"), std::nullopt);
+
+  auto start = Clock::now();
+  std::jthread waker([&process] {
+    std::this_thread::sleep_for(200ms);
+    process.Wake();
+  });
+  process.WaitForActivity(kLongWait);
+  EXPECT_LT(Since(start), kPrompt);
+  waker.join();
+
+  process.Wake();
+  start = Clock::now();
+  process.WaitForActivity(kLongWait);
+  EXPECT_LT(Since(start), kPrompt);
+
+  start = Clock::now();
+  process.WaitForActivity(300ms);
+  EXPECT_GE(Since(start), 250ms);
+
+  process.SignalGroup(SIGKILL);
+  EXPECT_EQ(Watch(process).exit_code, 128u + SIGKILL);
+}
+
+// The child leads its own process group, and SignalGroup reaches everything in it.
+TEST(ProcessTest, SignalGroupEndsChildAndGrandchildren) {
+  Process process;
+  ASSERT_EQ(StartShell(process, "sleep 30 & echo $!; wait"), std::nullopt);
+  EXPECT_EQ(::getpgid(process.Id()), process.Id());
+  EXPECT_NE(::getpgid(process.Id()), ::getpgid(0));
+
+  std::string out;
+  for (auto start = Clock::now();
+       out.find('\n') == std::string::npos && Since(start) < kLongWait;) {
+    process.WaitForActivity(kLongWait);
+    process.ReadAvailable(out);
+  }
+  const int grandchild = std::stoi(out);
+  ASSERT_EQ(::getpgid(grandchild), process.Id());
+
+  process.SignalGroup(SIGTERM);
+  Watched watched = Watch(process);
+  EXPECT_EQ(watched.exit_code, 128u + SIGTERM);
+  EXPECT_LT(watched.elapsed, kPrompt);
+  // The grandchild was ended too: at most a zombie is left for its new parent to collect.
+  EXPECT_TRUE(ReachesStateWithin5s(grandchild, "Z-"));
+}
+
+// Signals this program blocks or ignores are not passed on: the child reacts to them normally.
+TEST(ProcessTest, ChildGetsDefaultSignalHandling) {
+  struct sigaction ignore {};
+  ignore.sa_handler = SIG_IGN;
+  struct sigaction old_pipe {};
+  ASSERT_EQ(::sigaction(SIGPIPE, &ignore, &old_pipe), 0);
+  sigset_t term;
+  sigemptyset(&term);
+  sigaddset(&term, SIGTERM);
+  sigset_t old_mask;
+  ASSERT_EQ(::pthread_sigmask(SIG_BLOCK, &term, &old_mask), 0);
+
+  Process ignored_pipe;
+  Process blocked_term;
+  auto ignored_pipe_started = StartShell(ignored_pipe, "kill -PIPE $$; exit 7");
+  auto blocked_term_started = StartShell(blocked_term, "kill -TERM $$; exit 7");
+
+  ::pthread_sigmask(SIG_SETMASK, &old_mask, nullptr);
+  ::sigaction(SIGPIPE, &old_pipe, nullptr);
+
+  ASSERT_EQ(ignored_pipe_started, std::nullopt);
+  ASSERT_EQ(blocked_term_started, std::nullopt);
+  EXPECT_EQ(Watch(ignored_pipe).exit_code, 128u + SIGPIPE);
+  EXPECT_EQ(Watch(blocked_term).exit_code, 128u + SIGTERM);
+}
+
+// Ending the object never leaves a zombie: an ended child is reaped at once, and a running
+// one keeps running and is reaped when it ends.
+TEST(ProcessTest, DestructionLeavesNoZombie) {
+  int ended_pid;
+  {
+    Process process;
+    ASSERT_EQ(StartShell(process, "exit 0"), std::nullopt);
+    ended_pid = process.Id();
+    ASSERT_TRUE(ReachesStateWithin5s(ended_pid, "Z"));
+  }
+  EXPECT_EQ(ProcessState(ended_pid), kNoProcess);
+
+  int running_pid;
+  {
+    Process process;
+    ASSERT_EQ(process.Start({"sleep", "30"}, "/"), std::nullopt);
+    running_pid = process.Id();
+  }
+  std::this_thread::sleep_for(100ms);
+  EXPECT_EQ(ProcessState(running_pid), 'S');  // Still running, not killed.
+  ::kill(running_pid, SIGKILL);
+  EXPECT_TRUE(ReachesStateWithin5s(running_pid, "-"));
+}
+
+}  // namespace
+}  // namespace vantrel::platform
