@@ -1,17 +1,99 @@
 // vantrel-run: loads a project exactly as the window does and lists or runs its commands in the
-// console.
+// console, printing the log as it grows.
+#include <atomic>
+#include <csignal>
+#include <cstdio>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <variant>
 #include <vector>
 
 #include "common/AppError.h"
+#include "common/Text.h"
 #include "platform/FileSystem.h"
 #include "project/ProjectFile.h"
+#include "run/CommandRunner.h"
+#include "runner/ConsoleHost.h"
 #include "runner/RunnerOptions.h"
 
 namespace vantrel {
 namespace {
+
+std::atomic<bool> g_interrupted{false};
+
+void OnInterrupt(int) { g_interrupted.store(true); }
+
+// The list positions of the commands named by `titles`: an exact title first, else one that
+// differs only in letter case. nullopt (after a message) when a title names no command.
+std::optional<std::vector<std::size_t>> FindCommands(const ProjectFile& project,
+                                                     const std::vector<std::string>& titles) {
+  std::vector<std::size_t> found;
+  for (const std::string& title : titles) {
+    std::optional<std::size_t> match;
+    for (std::size_t i = 0; i < project.Commands.size() && !match; ++i) {
+      if (project.Commands[i].title == title) match = i;
+    }
+    for (std::size_t i = 0; i < project.Commands.size() && !match; ++i) {
+      if (EqualsNoCase(project.Commands[i].title, title)) match = i;
+    }
+    if (!match) {
+      std::cerr << "vantrel-run: no command titled \"" << title << "\" in " << project.FilePath()
+                << "\n";
+      return std::nullopt;
+    }
+    found.push_back(*match);
+  }
+  return found;
+}
+
+int Run(ProjectFile& project, const RunnerOptions& options) {
+  std::vector<std::size_t> chosen;
+  if (!options.all) {
+    if (options.titles.empty()) {
+      if (!project.Commands.empty()) chosen.push_back(0);
+    } else if (auto found = FindCommands(project, options.titles)) {
+      chosen = std::move(*found);
+    } else {
+      return 2;
+    }
+  }
+
+  OutputLog log;
+  log.SetRetainLines(false);
+  LogPrinter printer(log, stdout, options.unfiltered, options.json);
+  log.SetListener(&printer);
+  HandOver hand_over;
+  CommandRunner* runner_for_interrupt = nullptr;
+  ConsoleHost host(log, g_interrupted, [&] {
+    if (runner_for_interrupt) runner_for_interrupt->Interrupt(SIGTERM);
+  });
+  CommandRunner runner(project, log, host, hand_over);
+  runner_for_interrupt = &runner;
+
+  struct sigaction action {};
+  action.sa_handler = OnInterrupt;
+  sigemptyset(&action.sa_mask);
+  sigaction(SIGINT, &action, nullptr);
+  sigaction(SIGTERM, &action, nullptr);
+
+  const RunOptions run_options{false, options.show_cmdline, options.dont_run};
+  bool ok = true;
+  if (options.all) {
+    ok = runner.RunAllButtonClick(run_options);
+  } else {
+    for (std::size_t index : chosen) {
+      project.Selected = index;
+      if (!runner.RunCommand(project.Commands[index].number, run_options)) {
+        ok = false;
+        break;
+      }
+    }
+  }
+  std::fflush(stdout);
+  if (runner.Interrupted()) return 130;
+  return ok ? 0 : 1;
+}
 
 int Main(const std::vector<std::string>& args) {
   std::variant<RunnerOptions, std::string> parsed = ParseRunnerOptions(args);
@@ -33,8 +115,7 @@ int Main(const std::vector<std::string>& args) {
     for (const CommandEntry& entry : project.Commands) std::cout << entry.title << "\n";
     return 0;
   }
-  std::cerr << "vantrel-run: running commands is not available yet; use --list\n";
-  return 2;
+  return Run(project, options);
 }
 
 }  // namespace

@@ -45,6 +45,8 @@ class OutputLog {
   void Add(std::string text);
   // A line of a child's output with its record.
   void Add(std::string text, TFileError error);
+  // Lines of a child's output, appended in one step (one notification).
+  void Append(std::vector<Line> lines);
   void Clear();
 
   std::size_t size() const { return lines_.size(); }
@@ -55,11 +57,16 @@ class OutputLog {
   // At most one listener; nullptr removes it. The listener must outlive its registration.
   void SetListener(Listener* listener) { listener_ = listener; }
 
+  // A log that only passes its lines on keeps none of them: each is dropped once the listener
+  // has seen it. For a user with no view to rebuild (the console runner prints and forgets).
+  void SetRetainLines(bool retain) { retain_ = retain; }
+
  private:
-  void Append(Line line);
+  void AddLine(Line line);
 
   std::vector<Line> lines_;
   Listener* listener_ = nullptr;
+  bool retain_ = true;
 };
 
 }  // namespace vantrel

@@ -1,0 +1,69 @@
+#include "runner/ConsoleHost.h"
+
+#include <unistd.h>
+
+#include <iostream>
+#include <nlohmann/json.hpp>
+
+#include "run/HandOver.h"
+
+namespace vantrel {
+
+ConsoleHost::ConsoleHost(OutputLog& log, const std::atomic<bool>& interrupted,
+                         std::function<void()> on_interrupt)
+    : log_(log), interrupted_(interrupted), on_interrupt_(std::move(on_interrupt)) {}
+
+void ConsoleHost::Wait(std::chrono::milliseconds period, HandOver& hand_over,
+                       const std::function<bool()>& done) {
+  // Wake up now and then to notice Ctrl+C: a signal does not end a condition-variable wait.
+  constexpr std::chrono::milliseconds kInterruptCheck{50};
+  const auto deadline = std::chrono::steady_clock::now() + period;
+  for (;;) {
+    hand_over.RunPending();
+    if (interrupted_.load() && !interrupt_handled_) {
+      interrupt_handled_ = true;
+      if (on_interrupt_) on_interrupt_();
+    }
+    if (done()) return;
+    auto now = std::chrono::steady_clock::now();
+    if (now >= deadline) return;
+    hand_over.WaitForWork(std::min(
+        kInterruptCheck, std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now)));
+  }
+}
+
+void ConsoleHost::ShowWarning(const std::string& text) { std::cerr << text << std::endl; }
+
+LogPrinter::LogPrinter(const OutputLog& log, std::FILE* out, bool unfiltered, bool json)
+    : log_(log),
+      out_(out),
+      unfiltered_(unfiltered),
+      json_(json),
+      interactive_(::isatty(::fileno(out)) != 0) {}
+
+void LogPrinter::LinesAppended(std::size_t first) {
+  for (std::size_t i = first; i < log_.size(); ++i) {
+    const OutputLog::Line& line = log_[i];
+    if (!unfiltered_ && line.error && line.error->Hidden) continue;
+    if (json_) {
+      nlohmann::ordered_json object;
+      object["text"] = line.text;
+      if (line.error) {
+        object["file"] = line.error->SourceFile;
+        object["line"] = line.error->SourceLine;
+        object["hidden"] = line.error->Hidden;
+      }
+      // Output is 8-bit text of any encoding: bytes that are not UTF-8 become U+FFFD.
+      std::string text =
+          object.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+      text += '\n';
+      std::fwrite(text.data(), 1, text.size(), out_);
+    } else {
+      std::fwrite(line.text.data(), 1, line.text.size(), out_);
+      std::fputc('\n', out_);
+    }
+  }
+  if (interactive_) std::fflush(out_);
+}
+
+}  // namespace vantrel

@@ -1,0 +1,65 @@
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "filter/FilterRules.h"
+
+namespace vantrel {
+
+// One line of a child's output on its way through the filter: the raw 8-bit text without a line
+// end, and the mark a "delete" rule sets (the filtered view hides marked lines).
+struct OutputLine {
+  std::string text;
+  bool filtered_out = false;
+
+  bool operator==(const OutputLine&) const = default;
+};
+
+using LineList = std::vector<OutputLine>;
+
+// Called with the index (in FilterRules) of a rule that matched but has no action. The window
+// shows "INTERNAL ERROR: Unknown action"; the caller decides how often (e.g. once per rule).
+using UnknownActionHandler = std::function<void(std::size_t rule_index)>;
+
+// Filters the line lines[index]; 0 <= index < lines.size(). Reads and changes only lines[index]
+// and lines[index - 1], and removes at most lines[index], so `lines` may be a short window (the
+// last kept line and the new one) of a longer output.
+//
+// On return, index + 1 is the next line to filter: the caller loops
+//   for (index = 0; index < size; ++index) FilterLine(rules, lines, index, handler);
+//
+//   1. A line that is empty after stripping every leading and trailing character <= ' ' is
+//      removed and index decreases by one, whatever the rules.
+//   2. Otherwise the rules are tried in order; the first match wins. p is the column (from 1)
+//      of the FIRST occurrence of the search text, byte-exact and case-sensitive, in the line as
+//      it stands; 0 when absent. An empty search text occurs nowhere. Position 0 matches when
+//      p >= 1, position 255 when p == 0, position n (1..254) when p == n.
+//   3. No match: the line is left as it is.
+//   4. With L = search length, F = start column, S = length of the matching rule:
+//      keepline:   nothing changes.
+//      append:     lines[index - 1] becomes itself + ": " + the at most S characters of the line
+//                  from column F (F = 0 counts as 1; empty beyond the end or when S is 0);
+//                  lines[index] is removed and index decreases by one. The mark of
+//                  lines[index - 1] is kept, so a line joined onto a deleted one stays hidden.
+//                  At index 0 there is no line before: the line is then left as it is,
+//                  unchanged and unmarked, so that no output is lost (the spec leaves this case
+//                  open).
+//      delete:     the line is marked filtered out; its text is kept.
+//      keepafter:  the first p + L - 1 characters are removed (none when that is <= 0).
+//      keepbefore: only the first p - 1 characters are kept (none when p <= 1).
+//      keep:       only the at most L characters from column p (1 when p is 0) are kept.
+//      no action:  `on_unknown_action` (may be empty) is called with the rule's index; the
+//                  line is left unchanged and unmarked, and no later rule is tried.
+// A line cut down to nothing by keepbefore/keep/keepafter stays in the list (empty).
+// No allocation happens while rules are tried; only the chosen action may allocate. Removing
+// lines[index] moves every line after it, so a long output should be filtered through a short
+// window (move each new line in, filter it, move out the line before it once it is final):
+// about 0.15 s for a million lines, against minutes for a list of a million lines that loses
+// many of them.
+void FilterLine(const FilterRules& rules, LineList& lines, std::ptrdiff_t& index,
+                const UnknownActionHandler& on_unknown_action);
+
+}  // namespace vantrel

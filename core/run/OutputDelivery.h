@@ -1,0 +1,61 @@
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "filter/FilterLine.h"
+#include "filter/FilterRules.h"
+#include "run/OutputLog.h"
+
+namespace vantrel {
+
+// Turns a child's raw output into log lines, incrementally: each byte is split, filtered,
+// located and made into a line once, however the output is cut into batches. It works on the
+// worker's thread; the finished lines are taken in batches and appended to the log on the main
+// thread.
+//
+// The log is always what filtering the whole output at once would give: CR LF, LF and a lone
+// CR each end a line; NUL bytes are dropped; blank lines are dropped; every line passes the
+// command's rules, then the error-location step, and is appended with its TFileError (a line
+// cut down to nothing is not given). To keep that promise a line is appended only once it is
+// final: an unfinished last line waits for its end (or Finish), and when the rules can join a
+// line onto the one before it ("append"), the last kept line waits until the next non-blank
+// line shows that nothing more joins onto it.
+class OutputDelivery {
+ public:
+  // `rules` must outlive this object.
+  explicit OutputDelivery(const FilterRules& rules);
+
+  // Takes the next bytes of output; every line that has become final is made ready.
+  void Feed(std::string_view bytes);
+  // The output has ended: everything still held is made ready.
+  void Finish();
+
+  // The lines made ready since the last call, in order.
+  std::vector<OutputLog::Line> TakeLines();
+  // How many rules without an action matched for the first time since the last call (each
+  // rule is counted once for the life of this object).
+  std::size_t TakeUnknownActions();
+
+ private:
+  void EndLine();
+  void FilterNewLine(std::string text);
+  void Emit(OutputLine line);
+
+  const FilterRules& rules_;
+  std::vector<OutputLog::Line> ready_;
+  std::size_t new_unknown_actions_ = 0;
+  const bool can_join_;             // the rules hold an "append" rule
+  std::string partial_;             // the current line's bytes so far
+  bool after_cr_ = false;           // the last line ended with CR: an LF right after it is skipped
+  std::optional<OutputLine> held_;  // the last kept line while a later line may still join it
+  std::vector<bool> warned_;        // rules whose missing action was already reported
+  UnknownActionHandler report_unknown_action_;
+  LineList window_;  // reused scratch list for the filter
+};
+
+}  // namespace vantrel
