@@ -45,8 +45,7 @@ using UnknownActionHandler = std::function<void(std::size_t rule_index)>;
 //                  lines[index] is removed and index decreases by one. The mark of
 //                  lines[index - 1] is kept, so a line joined onto a deleted one stays hidden.
 //                  At index 0 there is no line before: the line is then left as it is,
-//                  unchanged and unmarked, so that no output is lost (the spec leaves this case
-//                  open).
+//                  unchanged and unmarked, so that no output is lost.
 //      delete:     the line is marked filtered out; its text is kept.
 //      keepafter:  the first p + L - 1 characters are removed (none when that is <= 0).
 //      keepbefore: only the first p - 1 characters are kept (none when p <= 1).

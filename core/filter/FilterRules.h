@@ -9,7 +9,7 @@ namespace vantrel {
 
 class OutputLog;
 
-// What a rule does to a line it matches (Part 3.1, action table). The value is the action code
+// What a rule does to a line it matches. The value is the action code
 // stored in bits 12-15 of the rule word.
 enum class FilterAction : std::uint8_t {
   kNone = 0,        // unknown or missing action word: the line passes, the caller is warned
@@ -79,8 +79,8 @@ std::string FilterFilePath(std::string_view filter_name, std::string_view projec
 //   - no file at the path (nothing there, or a missing folder on the way): the line
 //     "Can't find filter: " + path is added to `log`, no rules;
 //   - something is there but cannot be read as a file (a folder, no read permission, an I/O
-//     error): the line "Can't read filter: " + path is added to `log`, no rules. The spec leaves
-//     this case open; it is reported like a missing file, with a line that says what differs;
+//     error): the line "Can't read filter: " + path is added to `log`, no rules. It is
+//     reported like a missing file, with a line that says what differs;
 //   - otherwise the rules of the file (possibly none).
 // In every case the command still runs; with no rules only blank lines are dropped.
 FilterRules LoadFilterRules(std::string_view filter_name, std::string_view project_dir,

@@ -15,8 +15,8 @@ namespace {
 using testing::ScopedTempDir;
 using testing::WriteFile;
 
-// Every way the five fields of a rule line can be present, missing or malformed (Part 3.1,
-// "Rule line", steps 1-6, and the number rule).
+// Every way the five fields of a rule line can be present, missing or malformed, and the
+// number rule applied to its fields.
 TEST(ParseRuleLineTest, TakesRuleLinesApart) {
   struct Case {
     const char* name;
