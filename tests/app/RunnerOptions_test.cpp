@@ -6,8 +6,8 @@ namespace vantrel {
 namespace {
 
 TEST(RunnerOptionsTest, ParsesOptionsProjectAndTitles) {
-  auto parsed = ParseRunnerOptions({"--dir", "p", "--all", "--json", "--unfiltered",
-                                    "--show-cmdline", "--dont-run", "Build"});
+  auto parsed = ParseRunnerOptions(
+      {"--dir", "p", "--all", "--json", "--unfiltered", "--show-cmdline", "--dont-run", "Build"});
   ASSERT_TRUE(std::holds_alternative<RunnerOptions>(parsed));
   const RunnerOptions& o = std::get<RunnerOptions>(parsed);
   EXPECT_EQ(o.dir, "p");
@@ -23,7 +23,11 @@ TEST(RunnerOptionsTest, ParsesOptionsProjectAndTitles) {
 
 TEST(RunnerOptionsTest, RefusesBadUsage) {
   const std::vector<std::vector<std::string>> bad = {
-      {}, {"--dir"}, {"--bogus", "P"}, {"--list", "P", "T"}, {"--list", "--all", "P"},
+      {},
+      {"--dir"},
+      {"--bogus", "P"},
+      {"--list", "P", "T"},
+      {"--list", "--all", "P"},
       {"--all", "P", "T"},
   };
   for (const auto& args : bad) {

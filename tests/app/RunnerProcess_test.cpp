@@ -1,0 +1,100 @@
+// vantrel-run as a user runs it: a real process on real project files.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <nlohmann/json.hpp>
+
+#include "support/TempDir.h"
+
+namespace vantrel {
+namespace {
+
+using testing::ReadFile;
+using testing::ScopedTempDir;
+using testing::WriteFile;
+
+struct Result {
+  int exit_code = -1;
+  std::string out;
+};
+
+// Runs vantrel-run with the arguments (already quoted for the shell); stderr goes to out too
+// when `with_errors`.
+Result RunRunner(const std::string& args, bool with_errors = false) {
+  std::string command = std::string(VANTREL_BIN_DIR) + "/vantrel-run " + args +
+                        (with_errors ? " 2>&1" : " 2>/dev/null");
+  Result result;
+  FILE* pipe = ::popen(command.c_str(), "r");
+  if (!pipe) return result;
+  char buffer[4096];
+  while (std::size_t got = std::fread(buffer, 1, sizeof buffer, pipe))
+    result.out.append(buffer, got);
+  int status = ::pclose(pipe);
+  result.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return result;
+}
+
+class RunnerProcessTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    WriteFile(
+        dir_ / "Build.ini",
+        "[__Config__]\r\nVersion=1\r\n[__Order__]\r\nCount=3\r\nItem0=Command1\r\n"
+        "Item1=Command2\r\nItem2=Command3\r\n"
+        "[Command1]\r\nTitle=Compile\r\nCommand=printf 'noise\\nE IN LINE 4 OF M.C: bad\\n'\r\n"
+        "Filter=F\r\n"
+        "[Command2]\r\nTitle=Fail\r\nCommand=exit 5\r\n"
+        "[Command3]\r\nTitle=Never\r\nCommand=echo never\r\n");
+    WriteFile(dir_ / "F.flt", "\"noise\",0,delete\r\n\"bad\",0,explode\r\n");
+  }
+  ScopedTempDir dir_;
+};
+
+TEST_F(RunnerProcessTest, JsonLinesDescribeTheLog) {
+  Result result = RunRunner("--json --unfiltered --dir " + dir_.path() + " Build Compile");
+  EXPECT_EQ(result.exit_code, 0);
+  std::vector<nlohmann::json> lines;
+  std::size_t start = 0;
+  while (start < result.out.size()) {
+    std::size_t end = result.out.find('\n', start);
+    lines.push_back(nlohmann::json::parse(result.out.substr(start, end - start)));
+    start = end + 1;
+  }
+  ASSERT_EQ(lines.size(), 4u);
+  EXPECT_EQ(lines[0], nlohmann::json({{"text", "Running Command: Compile"}}));
+  EXPECT_EQ(lines[1],
+            nlohmann::json({{"text", "noise"}, {"file", ""}, {"line", 0}, {"hidden", true}}));
+  EXPECT_EQ(lines[2],
+            nlohmann::json(
+                {{"text", "E  bad @ Line4"}, {"file", "m.c"}, {"line", 4}, {"hidden", false}}));
+  EXPECT_EQ(lines[3], nlohmann::json({{"text", "...Finished"}}));
+
+  // The filtered view leaves the hidden line out; the unknown action is warned once, on stderr.
+  Result filtered = RunRunner("--dir " + dir_.path() + " Build", true);
+  EXPECT_EQ(filtered.out,
+            "Running Command: Compile\nINTERNAL ERROR: Unknown action\nE  bad @ Line4\n"
+            "...Finished\n");
+}
+
+TEST_F(RunnerProcessTest, ExitCodesTellTheOutcome) {
+  Result all = RunRunner("--all " + dir_ / "Build.ini");
+  EXPECT_EQ(all.exit_code, 1);
+  EXPECT_TRUE(all.out.ends_with("Running Command: Fail\n...Finished\nError Code: 5\n"));
+  EXPECT_EQ(RunRunner("--dir " + dir_.path() + " Build Nope").exit_code, 2);
+  EXPECT_EQ(RunRunner("--bogus Build").exit_code, 2);
+  EXPECT_EQ(RunRunner("").exit_code, 2);
+  EXPECT_EQ(RunRunner("--dont-run --all " + dir_ / "Build.ini").out,
+            "Running Command: Compile\nRunning Command: Fail\nRunning Command: Never\n");
+}
+
+TEST_F(RunnerProcessTest, ListUpgradesAnOlderFileInPlace) {
+  WriteFile(dir_ / "Old.ini", "[Build]\r\nCommand=make\r\n[Clean]\r\nCommand=make clean\r\n");
+  Result result = RunRunner("--list --dir " + dir_.path() + " Old");
+  EXPECT_EQ(result.exit_code, 0);
+  EXPECT_EQ(result.out, "Build\nClean\n");
+  EXPECT_NE(ReadFile(dir_ / "Old.ini").find("[Command1]\r\nTitle=Clean\r\n"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace vantrel

@@ -1,0 +1,159 @@
+#include "run/OutputDelivery.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "run/ErrorLocation.h"
+
+namespace vantrel {
+namespace {
+
+struct Shown {
+  std::string text;
+  TFileError error;
+  bool operator==(const Shown&) const = default;
+  friend std::ostream& operator<<(std::ostream& out, const Shown& s) {
+    return out << "\"" << s.text << "\" " << s.error.SourceFile << ":" << s.error.SourceLine
+               << (s.error.Hidden ? " hidden" : "");
+  }
+};
+
+// The whole output at once, the plain way: split into lines, filter the whole list, then
+// locate and keep every line that is not empty. The incremental delivery must always agree.
+std::vector<Shown> FilterAllAtOnce(std::string output, const FilterRules& rules) {
+  std::erase(output, '\0');
+  LineList lines;
+  std::string current;
+  for (std::size_t i = 0; i < output.size(); ++i) {
+    char c = output[i];
+    if (c == '\r' || c == '\n') {
+      lines.push_back({current, false});
+      current.clear();
+      if (c == '\r' && i + 1 < output.size() && output[i + 1] == '\n') ++i;
+    } else {
+      current += c;
+    }
+  }
+  if (!current.empty()) lines.push_back({current, false});
+  for (std::ptrdiff_t i = 0; i < static_cast<std::ptrdiff_t>(lines.size()); ++i) {
+    FilterLine(rules, lines, i, nullptr);
+  }
+  std::vector<Shown> shown;
+  for (const OutputLine& line : lines) {
+    LocatedLine located = LocateError(line.text);
+    if (located.text.empty()) continue;
+    shown.push_back({located.text, {located.source_file, located.source_line, line.filtered_out}});
+  }
+  return shown;
+}
+
+std::vector<Shown> Deliver(const std::vector<std::string_view>& batches, const FilterRules& rules) {
+  OutputDelivery delivery(rules);
+  std::vector<Shown> shown;
+  auto take = [&] {
+    for (OutputLog::Line& line : delivery.TakeLines()) shown.push_back({line.text, *line.error});
+  };
+  for (std::string_view batch : batches) {
+    delivery.Feed(batch);
+    take();
+  }
+  delivery.Finish();
+  take();
+  return shown;
+}
+
+using namespace std::string_view_literals;
+
+const std::string_view kSamples[] = {
+    "C51 COMPILER V3.12\r\nCopyright KEIL\r\n\r\n"
+    "ERROR C202 IN LINE 12 OF MAIN.SRC: 'x': undefined\r\n*** declare it\r\n*** first\r\n"
+    "   \r\nWARNING C280 IN LINE 3 OF UTIL.SRC: 'i': unused\r\n\r\n*** after a blank\r\n"
+    "MAIN.SRC - 1 WARNING(S), 1 ERROR(S)"sv,
+    "*** append on the first line\nplain\r\r\nCR CR LF above\rlone CR\n\n\nend\n"sv,
+    "keep only ERROR here\nleft KEEPBEFORE right\nKEEPAFTER tail\nx\0y NUL inside\n"sv
+    "Copyright 1993\n*** joins a hidden line\n"sv,
+    ""sv,
+    "no line end at all"sv,
+};
+
+FilterRules SampleRules() {
+  return ParseFilterRules(
+      "\"Copyright\",0,delete\r\n\"*** \",1,append,5,200\r\n\"ERROR\",3,keepline\r\n"
+      "\"only \",0,keepafter\r\n\" KEEPBEFORE\",0,keepbefore\r\n\"KEEPAFTER\",1,keep\r\n");
+}
+
+// However the child's output is cut into batches, the log is the same as for one batch, which
+// is the same as filtering the whole output at once.
+TEST(OutputDeliveryTest, AnySplitGivesTheSameLog) {
+  const FilterRules rule_sets[] = {SampleRules(), FilterRules{}};
+  std::mt19937 random(20261216);
+  for (const FilterRules& rules : rule_sets) {
+    for (std::string_view sample : kSamples) {
+      SCOPED_TRACE(std::string(sample.substr(0, 30)));
+      const std::vector<Shown> expected = FilterAllAtOnce(std::string(sample), rules);
+      EXPECT_EQ(Deliver({sample}, rules), expected);
+      // Byte by byte: every cut at once, including between CR and LF.
+      std::vector<std::string_view> bytes;
+      for (std::size_t i = 0; i < sample.size(); ++i) bytes.push_back(sample.substr(i, 1));
+      EXPECT_EQ(Deliver(bytes, rules), expected);
+      for (int round = 0; round < 200; ++round) {
+        std::vector<std::string_view> batches;
+        std::size_t at = 0;
+        while (at < sample.size()) {
+          std::size_t length = std::uniform_int_distribution<std::size_t>(0, 12)(random);
+          batches.push_back(sample.substr(at, length));
+          at += std::min(length, sample.size() - at);
+        }
+        ASSERT_EQ(Deliver(batches, rules), expected) << "round " << round;
+      }
+    }
+  }
+}
+
+TEST(OutputDeliveryTest, FiltersJoinsHidesAndLocates) {
+  std::vector<Shown> shown = Deliver({kSamples[0]}, SampleRules());
+  const std::vector<Shown> expected = {
+      {"C51 COMPILER V3.12", {"", 0, false}},
+      {"Copyright KEIL", {"", 0, true}},
+      {"ERROR C202  'x': undefined: declare it: first @ Line12", {"main.src", 12, false}},
+      {"WARNING C280  'i': unused: after a blank @ Line3", {"util.src", 3, false}},
+      {"MAIN.SRC - 1 WARNING(S), 1 ERROR(S)", {"", 0, false}},
+  };
+  EXPECT_EQ(shown, expected);
+}
+
+TEST(OutputDeliveryTest, LinesWaitUntilTheyAreFinal) {
+  FilterRules no_rules;
+  OutputDelivery plain(no_rules);
+  plain.Feed("first\nsec");
+  EXPECT_EQ(plain.TakeLines().size(), 1u);  // "sec" may go on
+  plain.Feed("ond\r");
+  EXPECT_EQ(plain.TakeLines()[0].text, "second");
+  plain.Feed("\nthird");
+  EXPECT_TRUE(plain.TakeLines().empty());
+  plain.Finish();
+  EXPECT_EQ(plain.TakeLines()[0].text, "third");
+
+  FilterRules rules = SampleRules();
+  OutputDelivery joining(rules);
+  joining.Feed("line one\n\n");
+  EXPECT_TRUE(joining.TakeLines().empty());  // the next line may still join onto it
+  joining.Feed("*** more\nline two\n");
+  std::vector<OutputLog::Line> lines = joining.TakeLines();
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0].text, "line one: more");
+}
+
+TEST(OutputDeliveryTest, UnknownActionIsCountedOncePerRule) {
+  FilterRules rules = ParseFilterRules("\"oops\",0,explode\r\n\"also\"\r\n");
+  OutputDelivery delivery(rules);
+  delivery.Feed("oops 1\noops 2\nalso\n");
+  EXPECT_EQ(delivery.TakeUnknownActions(), 2u);
+  delivery.Feed("oops 3\nalso\n");
+  EXPECT_EQ(delivery.TakeUnknownActions(), 0u);
+  EXPECT_EQ(delivery.TakeLines().size(), 5u);  // the lines pass unchanged
+}
+
+}  // namespace
+}  // namespace vantrel
