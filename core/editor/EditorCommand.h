@@ -1,0 +1,48 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "run/ExpandEnvVars.h"
+#include "run/OutputLog.h"
+
+namespace vantrel {
+
+// The editor command template's two parts. A template that begins with a double quote names
+// the program up to the next double quote and the parameters after it; otherwise the program
+// runs to the first blank and the parameters follow that blank. Without a closing quote or a
+// blank the whole template is the program and there are no parameters.
+struct EditorCommand {
+  std::string program;
+  std::string parameters;
+};
+EditorCommand SplitEditorCommand(std::string_view editor_template);
+
+// The designed entries of the editor list, then common editors of this platform.
+std::vector<std::string> DefaultEditorCommands();
+
+// The file a record names, looked for under the source paths in order: each path, the path
+// delimiter unless it ends in one, then `source_file`, passed through ExpandEnvVars (an unknown
+// variable is logged and dropped). The first candidate that is an existing file wins. On a file
+// system that tells letter case apart, a candidate that does not exist as written is matched
+// component by component without regard to case (the record's name is in lower case), and the
+// name as it is on disk is given. A "\" in `source_file` separates folders like "/".
+std::optional<std::string> FindSourceFile(const std::vector<std::string>& source_paths,
+                                          std::string_view source_file, OutputLog& log,
+                                          const EnvironmentLookup& lookup = ProcessEnvironment());
+
+// What to start for a double click: the program and its arguments. The parameter text is split
+// into arguments first (blanks separate, double quotes group) and "%FILE%" and "%LINE%" (exact
+// case, every occurrence) are replaced inside each argument afterwards, so a file name with
+// blanks or quotes stays one argument and nothing in it is ever read by a shell.
+struct EditorLaunch {
+  std::string program;
+  std::vector<std::string> arguments;
+};
+std::optional<EditorLaunch> PrepareEditorLaunch(std::string_view editor_template,
+                                                std::string_view file, std::int32_t line);
+
+}  // namespace vantrel
