@@ -1,5 +1,7 @@
 #include "filter/FilterRules.h"
 
+#include "common/Text.h"
+
 #include <algorithm>
 #include <array>
 #include <optional>
@@ -120,10 +122,13 @@ FilterRules ParseFilterRules(std::string_view file_content) {
 }
 
 std::string FilterFilePath(std::string_view filter_name, std::string_view project_dir) {
-  std::string_view stem = filter_name.substr(0, filter_name.rfind('.'));
   std::string path;
-  path.reserve(project_dir.size() + stem.size() + 4);
-  path.append(project_dir).append(stem).append(".flt");
+  path.reserve(project_dir.size() + filter_name.size() + 4);
+  path.append(project_dir).append(filter_name);
+  if (!(filter_name.size() >= 4 &&
+        EqualsNoCase(filter_name.substr(filter_name.size() - 4), ".flt"))) {
+    path.append(".flt");
+  }
   return path;
 }
 

@@ -68,10 +68,10 @@ FilterRule ParseRuleLine(std::string_view line);
 FilterRules ParseFilterRules(std::string_view file_content);
 
 // The path of a filter's rule file: `project_dir` (which ends with the path delimiter) followed
-// by the name with its extension, the part from its last dot on, replaced by ".flt"; a name
-// without a dot gets ".flt" appended. The name is used as given, not trimmed. Filter names are
-// plain file names; a name holding a path delimiter is not expected, and its last dot is taken
-// even when it stands in a folder part.
+// by the name and ".flt", unless the name ends in ".flt" already (any letter case). The name is
+// used as given, not trimmed. So a name with dots ("gcc.strict") names the same file here, in
+// the filter editor (which appends ".flt") and in the filter lists (which drop the last
+// extension of "gcc.strict.flt").
 std::string FilterFilePath(std::string_view filter_name, std::string_view project_dir);
 
 // Reads a command's filter once, before the command runs:

@@ -129,8 +129,8 @@ TEST(ParseFilterRulesTest, NoRuleLinesGiveNoRules) {
       ParseFilterRules("# \"String to find\",position in line or 0 to be anwhere\r\n").empty());
 }
 
-// The name's extension (from its last dot) is replaced by ".flt"; the name is not trimmed.
-TEST(FilterFilePathTest, ReplacesTheExtension) {
+// ".flt" is appended unless the name has it; dots elsewhere belong to the name.
+TEST(FilterFilePathTest, AppendsTheExtension) {
   struct Case {
     const char* name;
     const char* filter_name;
@@ -138,11 +138,12 @@ TEST(FilterFilePathTest, ReplacesTheExtension) {
   };
   const Case cases[] = {
       {"no dot", "Keilv312", "/p/Keilv312.flt"},
-      {"one dot", "errors.txt", "/p/errors.flt"},
-      {"only the last dot", "a.b.c", "/p/a.b.flt"},
-      {"trailing dot", "name.", "/p/name.flt"},
+      {"one dot", "errors.txt", "/p/errors.txt.flt"},
+      {"dots", "a.b.c", "/p/a.b.c.flt"},
+      {"trailing dot", "name.", "/p/name..flt"},
       {"already .flt", "x.flt", "/p/x.flt"},
-      {"leading dot", ".hidden", "/p/.flt"},
+      {"already .FLT", "x.FLT", "/p/x.FLT"},
+      {"leading dot", ".hidden", "/p/.hidden.flt"},
       {"blanks are kept", " spaced ", "/p/ spaced .flt"},
   };
   for (const Case& c : cases) {
@@ -195,12 +196,12 @@ TEST(LoadFilterRulesTest, CommentOnlyFileGivesNoRules) {
   EXPECT_TRUE(log.empty());
 }
 
-// A name with a dot reads the file whose extension is replaced by ".flt".
+// A name with a dot reads the file that the filter lists show under that name.
 TEST(LoadFilterRulesTest, NameWithDotMapsToFltFile) {
   ScopedTempDir dir;
-  WriteFile(dir / "build.flt", "\"ERROR\",0,keepline\r\n\"\",255,delete\r\n");
+  WriteFile(dir / "build.strict.flt", "\"ERROR\",0,keepline\r\n\"\",255,delete\r\n");
   OutputLog log;
-  FilterRules rules = LoadFilterRules("build.txt", dir.path(), log);
+  FilterRules rules = LoadFilterRules("build.strict", dir.path(), log);
   EXPECT_TRUE(log.empty());
   ASSERT_EQ(rules.size(), 2u);
   EXPECT_EQ(rules[0].search, "ERROR");

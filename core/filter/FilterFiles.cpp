@@ -1,0 +1,51 @@
+#include "filter/FilterFiles.h"
+
+#include <system_error>
+
+#include "common/Text.h"
+#include "platform/FileSystem.h"
+
+namespace vantrel {
+
+std::optional<std::vector<std::string>> ReadRuleLines(const std::string& path, std::string& error) {
+  std::error_code code;
+  std::optional<std::string> content = platform::ReadWholeFile(path, code);
+  if (!content) {
+    error = code.message();
+    return std::nullopt;
+  }
+  std::vector<std::string> lines;
+  std::string_view rest = *content;
+  while (!rest.empty()) {
+    std::size_t end = rest.find_first_of("\r\n");
+    std::string_view line = rest.substr(0, end);
+    if (end == std::string_view::npos) {
+      rest = {};
+    } else {
+      rest.remove_prefix(end + (rest.substr(end).starts_with("\r\n") ? 2 : 1));
+    }
+    if (TrimControl(line).empty() || line.starts_with('#')) continue;
+    lines.emplace_back(line);
+  }
+  return lines;
+}
+
+bool WriteRuleLines(const std::string& path, const std::vector<std::string>& lines) {
+  std::string content(kFilterFileHeader);
+  content += "\r\n";
+  for (const std::string& line : lines) content.append(line).append("\r\n");
+  return platform::ReplaceFileContent(path, content);
+}
+
+bool IsSafeFilterName(std::string_view name) {
+  if (name == "." || name == "..") return false;
+  return name.find_first_of(std::string_view("/\\\0", 3)) == std::string_view::npos;
+}
+
+bool NewFilterNameAcceptable(std::string_view folder, std::string_view typed_text) {
+  std::string_view name = TrimBlanks(typed_text);
+  return !name.empty() && IsSafeFilterName(name) &&
+         !platform::FileExists(std::string(folder) + std::string(name) + ".flt");
+}
+
+}  // namespace vantrel

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// The filter editor's side of the rule files: reading the rule lines of a filter as plain text,
+// writing them back, and making and removing filter files in the project folder. The rules'
+// meaning is the filter engine's alone; here a rule line is one piece of text.
+namespace vantrel {
+
+// The first line of every filter file the editor writes.
+inline constexpr std::string_view kFilterFileHeader =
+    "# \"String to find\",position in line or 0 to be anwhere";
+
+// The lines of a filter file that the editor shows: every line but those that are empty after
+// removing blanks and control characters at both ends and those beginning with "#", unchanged.
+// std::nullopt and the system's reason in `error` when the file cannot be read.
+std::optional<std::vector<std::string>> ReadRuleLines(const std::string& path, std::string& error);
+
+// Writes the header line, then the rule lines, each ending in CR LF, replacing the file in one
+// step. False when it cannot be written (the file is then as it was).
+bool WriteRuleLines(const std::string& path, const std::vector<std::string>& lines);
+
+// Whether a filter name may name a file in the project folder: no path separator ("/" or "\"),
+// no NUL, and not "." or "..".
+bool IsSafeFilterName(std::string_view name);
+
+// The check of a new filter's name while it is typed: without blanks at both ends it is not
+// empty, is safe, and no file `folder` + name + ".flt" exists.
+bool NewFilterNameAcceptable(std::string_view folder, std::string_view typed_text);
+
+}  // namespace vantrel

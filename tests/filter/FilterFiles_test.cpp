@@ -1,0 +1,53 @@
+#include "filter/FilterFiles.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "support/TempDir.h"
+
+namespace vantrel {
+namespace {
+
+using testing::ReadFile;
+using testing::ScopedTempDir;
+using testing::WriteFile;
+
+TEST(FilterFilesTest, RuleLinesLeaveOutCommentsAndBlankLines) {
+  ScopedTempDir dir;
+  WriteFile(dir / "f.flt",
+            "# one\r\n# two\r\n\r\n\"a\",0,keepline\r\n \t\r\n x kept as is \n\"b\"");
+  std::string error;
+  EXPECT_EQ(ReadRuleLines(dir / "f.flt", error),
+            (std::vector<std::string>{"\"a\",0,keepline", " x kept as is ", "\"b\""}));
+  EXPECT_FALSE(ReadRuleLines(dir / "gone.flt", error));
+  EXPECT_FALSE(error.empty());
+}
+
+TEST(FilterFilesTest, WritesTheHeaderAndCrLfLines) {
+  ScopedTempDir dir;
+  ASSERT_TRUE(WriteRuleLines(dir / "f.flt", {"\"b\",0,delete", "\"a\""}));
+  EXPECT_EQ(ReadFile(dir / "f.flt"),
+            "# \"String to find\",position in line or 0 to be anwhere\r\n\"b\",0,delete\r\n"
+            "\"a\"\r\n");
+  EXPECT_FALSE(WriteRuleLines(dir / "missing/f.flt", {}));
+}
+
+TEST(FilterFilesTest, NewNameCheck) {
+  ScopedTempDir dir;
+  WriteFile(dir / "Keil.flt", "");
+  struct Case {
+    const char* typed;
+    bool accepted;
+  };
+  const Case cases[] = {{"Keil", false}, {" Keil ", false},   {"New Filter", true},
+                        {"  ", false},   {"../x", false},     {"a\\b", false},
+                        {"..", false},   {"gcc.strict", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    EXPECT_EQ(NewFilterNameAcceptable(dir.path(), c.typed), c.accepted);
+  }
+}
+
+}  // namespace
+}  // namespace vantrel
