@@ -62,6 +62,10 @@ class Process {
   // pipe for the next call.
   std::size_t ReadAvailable(std::string& out);
 
+  // One read of at most `capacity` bytes into `buffer`, without blocking: the count read, 0 when
+  // nothing can be read now (or the pipe has reached its end, which ReadAvailable also notes).
+  std::size_t ReadSome(char* buffer, std::size_t capacity);
+
   // Blocks until there is news for the watcher or `timeout` has passed: the pipe has data or
   // reaches end of data (until ReadAvailable has seen that end), the child has ended (until
   // PollExit has reaped it), or Wake was called. Returns nothing: the caller reads and polls.

@@ -24,7 +24,7 @@ constexpr int kPipeBufferSize = 512 * 1024;
 constexpr std::size_t kReadChunk = 1024 * 1024;
 // One ReadAvailable stops after this much, so a child that writes as fast as we read cannot
 // keep a single call (and the memory it fills) growing without end.
-constexpr std::size_t kReadLimitPerCall = 16 * kReadChunk;
+constexpr std::size_t kReadLimitPerCall = 1 * kReadChunk;
 // Without a pidfd the end of the child is only noticed by polling, at most this late.
 constexpr std::chrono::milliseconds kExitPollInterval{50};
 // Reported when the system disposed of the child itself (SIGCHLD ignored), so no status exists.
@@ -251,6 +251,20 @@ std::size_t Process::ReadAvailable(std::string& out) {
     }
   }
   return total;
+}
+
+std::size_t Process::ReadSome(char* buffer, std::size_t capacity) {
+  Impl& p = *impl_;
+  if (p.read_fd < 0 || p.eof_seen || capacity == 0) return 0;
+  for (;;) {
+    ssize_t got = ::read(p.read_fd, buffer, capacity);
+    if (got > 0) return static_cast<std::size_t>(got);
+    if (got == 0) {
+      p.eof_seen = true;
+      return 0;
+    }
+    if (errno != EINTR) return 0;  // EAGAIN: nothing for now; any other error: nothing either
+  }
 }
 
 void Process::WaitForActivity(std::chrono::milliseconds timeout) {

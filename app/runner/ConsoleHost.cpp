@@ -42,6 +42,9 @@ LogPrinter::LogPrinter(const OutputLog& log, std::FILE* out, bool unfiltered, bo
       interactive_(::isatty(::fileno(out)) != 0) {}
 
 void LogPrinter::LinesAppended(std::size_t first) {
+  // One write per batch of lines, from a buffer kept between batches.
+  std::string& text = buffer_;
+  text.clear();
   for (std::size_t i = first; i < log_.size(); ++i) {
     const OutputLog::Line& line = log_[i];
     if (!unfiltered_ && line.error && line.error->Hidden) continue;
@@ -54,15 +57,13 @@ void LogPrinter::LinesAppended(std::size_t first) {
         object["hidden"] = line.error->Hidden;
       }
       // Output is 8-bit text of any encoding: bytes that are not UTF-8 become U+FFFD.
-      std::string text =
-          object.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
-      text += '\n';
-      std::fwrite(text.data(), 1, text.size(), out_);
+      text += object.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
     } else {
-      std::fwrite(line.text.data(), 1, line.text.size(), out_);
-      std::fputc('\n', out_);
+      text += line.text;
     }
+    text += '\n';
   }
+  std::fwrite(text.data(), 1, text.size(), out_);
   if (interactive_) std::fflush(out_);
 }
 

@@ -52,6 +52,7 @@ class LogPrinter : public OutputLog::Listener {
   bool unfiltered_;
   bool json_;
   bool interactive_;  // flush after every batch so a terminal shows lines as they come
+  std::string buffer_;
 };
 
 }  // namespace vantrel

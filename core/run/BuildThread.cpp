@@ -1,7 +1,9 @@
 #include "run/BuildThread.h"
 
 #include <chrono>
+#include <string_view>
 #include <utility>
+#include <vector>
 
 #include "common/Text.h"
 #include "platform/FileSystem.h"
@@ -13,6 +15,12 @@ namespace {
 // The longest the watcher sleeps between looks at the child; output and the child's end wake
 // it at once, so this only bounds how late a missed wake-up could be noticed.
 constexpr std::chrono::milliseconds kMaxWait{1000};
+
+// How many batches of output may wait for the main thread before the worker waits in turn.
+constexpr std::size_t kMaxQueuedBatches = 4;
+// The pipe is read in pieces of this size, and handed over in batches of about this much.
+constexpr std::size_t kReadSize = 64 * 1024;
+constexpr std::size_t kBatchBytes = 1024 * 1024;
 
 }  // namespace
 
@@ -39,6 +47,8 @@ TBuildThread::~TBuildThread() {
     environment_.hand_over.WaitForWork(std::chrono::milliseconds(10));
   }
   thread_.join();
+  // Batches posted before the stop still refer to this worker: run them now (they do nothing).
+  environment_.hand_over.RunPending();
 }
 
 void TBuildThread::Launch() {
@@ -67,22 +77,31 @@ void TBuildThread::Launch() {
 }
 
 void TBuildThread::Execute(std::stop_token stop) {
-  std::string bytes;
+  std::vector<char> buffer(kReadSize);
   while (!stop.stop_requested()) {
     // Ask about the end before draining the pipe: the pass that sees the end then also reads
     // everything the child wrote before it ended.
     std::optional<std::uint32_t> exit_code = process_.PollExit();
-    bytes.clear();
-    process_.ReadAvailable(bytes);
-    if (!bytes.empty()) delivery_.Feed(bytes);
+    // Read until the pipe is empty, but hand a batch over at least every kBatchBytes so the
+    // log grows while a fast child goes on writing.
+    std::size_t fed = 0;
+    while (exit_code || fed < kBatchBytes) {
+      std::size_t got = process_.ReadSome(buffer.data(), buffer.size());
+      if (got == 0) break;
+      delivery_.Feed(std::string_view(buffer.data(), got));
+      fed += got;
+    }
     if (exit_code) delivery_.Finish();
 
-    std::vector<OutputLog::Line> lines = delivery_.TakeLines();
+    LineBatch lines = delivery_.TakeLines(TakeSpareBatch());
     std::size_t warnings = delivery_.TakeUnknownActions();
     if (!lines.empty() || warnings > 0) {
-      batch_ = std::move(lines);
-      batch_warnings_ = warnings;
-      environment_.hand_over.RunOnMain([&] { DeliverOutput(); });
+      // The batch goes with the task, so the worker can read and filter on while the main
+      // thread appends; a few batches at most wait, so a slow main thread slows the child
+      // instead of filling memory.
+      environment_.hand_over.Post(
+          [this, batch = std::move(lines), warnings]() mutable { DeliverOutput(batch, warnings); },
+          kMaxQueuedBatches);
     }
     if (exit_code) {
       environment_.hand_over.RunOnMain([&] { DeliverFinished(); });
@@ -97,13 +116,23 @@ void TBuildThread::Execute(std::stop_token stop) {
   environment_.hand_over.Notify();
 }
 
-void TBuildThread::DeliverOutput() {
-  std::vector<OutputLog::Line> lines = std::move(batch_);
-  batch_.clear();
-  std::size_t warnings = std::exchange(batch_warnings_, 0);
-  if (thread_.get_stop_token().stop_requested() || environment_.host.ShuttingDown()) return;
-  for (std::size_t i = 0; i < warnings; ++i) environment_.host.ShowWarning(kUnknownActionWarning);
-  log_.Append(std::move(lines));
+LineBatch TBuildThread::TakeSpareBatch() {
+  std::lock_guard lock(spare_mutex_);
+  if (spare_batches_.empty()) return LineBatch();
+  LineBatch batch = std::move(spare_batches_.back());
+  spare_batches_.pop_back();
+  return batch;
+}
+
+void TBuildThread::DeliverOutput(LineBatch& lines, std::size_t warnings) {
+  if (!thread_.get_stop_token().stop_requested() && !environment_.host.ShuttingDown()) {
+    for (std::size_t i = 0; i < warnings; ++i) {
+      environment_.host.ShowWarning(kUnknownActionWarning);
+    }
+    log_.Append(lines);
+  }
+  std::lock_guard lock(spare_mutex_);
+  spare_batches_.push_back(std::move(lines));
 }
 
 void TBuildThread::DeliverFinished() {

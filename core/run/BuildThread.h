@@ -2,8 +2,10 @@
 
 #include <atomic>
 #include <cstdint>
+#include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "filter/FilterRules.h"
 #include "platform/Process.h"
@@ -29,13 +31,14 @@ inline constexpr const char* kNoPipeWarning =
 
 // The worker: runs one command piece as a child process and captures everything it writes to
 // standard output and standard error. Its own thread waits on the pipe and the child's end
-// together, filters the output as it arrives, and hands finished lines to the main thread,
-// which appends them to the log. When the child has ended the worker adds "...Finished", stores
-// the exit code and only then lowers Running.
+// together, filters the output as it arrives, and hands batches of finished lines to the main
+// thread, which appends them to the log in order. When the child has ended the worker adds
+// "...Finished", stores the exit code and only then lowers Running.
 //
 // Construction, Launch and destruction happen on the main thread. The main thread reads only
-// Running (acquire) and, once Running is down, ExitCode; everything else is touched by the main
-// thread only inside a hand-over, while the worker's thread waits.
+// Running (acquire) and, once Running is down, ExitCode; the lines it appends come with the
+// hand-over and belong to it alone. "...Finished" is handed over last and waited for, so every
+// line is in the log before Running drops.
 class TBuildThread {
  public:
   // Builds the command line (through the interpreter when asked) and loads the filter's rules;
@@ -68,7 +71,9 @@ class TBuildThread {
  private:
   void Execute(std::stop_token stop);
   // Main thread, inside a hand-over: shows new warnings and appends the finished lines.
-  void DeliverOutput();
+  void DeliverOutput(LineBatch& lines, std::size_t warnings);
+  // A used batch for the worker to fill again, or an empty one.
+  LineBatch TakeSpareBatch();
   // Main thread, inside a hand-over: adds "...Finished".
   void DeliverFinished();
 
@@ -78,9 +83,9 @@ class TBuildThread {
   std::vector<std::string> argv_;
   std::string work_dir_;
   FilterRules rules_;
-  OutputDelivery delivery_;             // used on the worker's thread only
-  std::vector<OutputLog::Line> batch_;  // handed over: filled by the worker, emptied by main
-  std::size_t batch_warnings_ = 0;
+  OutputDelivery delivery_;  // used on the worker's thread only
+  std::mutex spare_mutex_;
+  std::vector<LineBatch> spare_batches_;  // handed back by the main thread after appending
   platform::Process process_;
   bool start_failed_ = false;
   std::atomic<bool> running_{false};

@@ -1,5 +1,7 @@
 #include "run/ErrorLocation.h"
 
+#include <string.h>
+
 #include <string_view>
 
 #include "common/NumberText.h"
@@ -12,8 +14,10 @@ namespace {
 // reads as it is defined; parts and removals outside the text are clamped, never errors.
 
 std::size_t Pos(std::string_view needle, const std::string& text) {
-  std::size_t found = text.find(needle);
-  return found == std::string::npos ? 0 : found + 1;
+  // memmem rather than find: every line of output is searched for " IN LINE ", and find would
+  // stop at each blank of the line to compare.
+  const void* found = ::memmem(text.data(), text.size(), needle.data(), needle.size());
+  return found ? static_cast<std::size_t>(static_cast<const char*>(found) - text.data()) + 1 : 0;
 }
 
 // The part of `text` that begins at `start` and is at most `count` characters long.

@@ -7,45 +7,57 @@ void HandOver::SetWakeCallback(std::function<void()> wake) {
   wake_ = std::move(wake);
 }
 
-void HandOver::RunOnMain(std::function<void()> task) {
-  Pending pending{std::move(task)};
+void HandOver::Enqueue(Entry entry) {
   std::function<void()> wake;
   {
     std::lock_guard lock(mutex_);
-    queue_.push_back(&pending);
+    queue_.push_back(std::move(entry));
     wake = wake_;
   }
   main_cv_.notify_all();
   if (wake) wake();
+}
+
+void HandOver::RunOnMain(std::function<void()> task) {
+  bool done = false;
+  Enqueue({std::move(task), &done});
   std::unique_lock lock(mutex_);
-  worker_cv_.wait(lock, [&] { return pending.done; });
+  worker_cv_.wait(lock, [&] { return done; });
+}
+
+void HandOver::Post(std::function<void()> task, std::size_t max_queued) {
+  {
+    std::unique_lock lock(mutex_);
+    worker_cv_.wait(lock, [&] { return queue_.size() < max_queued; });
+  }
+  Enqueue({std::move(task), nullptr});
 }
 
 std::size_t HandOver::RunPending() {
   std::size_t ran = 0;
   for (;;) {
-    Pending* pending;
+    Entry entry;
     {
       std::lock_guard lock(mutex_);
       notified_ = false;
       if (queue_.empty()) return ran;
-      pending = queue_.front();
+      entry = std::move(queue_.front());
       queue_.pop_front();
     }
-    // The worker stays blocked until `done` is set, even when the task throws, so its task
-    // object outlives this call either way.
-    struct MarkDone {
+    // A waiting worker is released even when the task throws; a posting worker learns that
+    // there is room again.
+    struct Release {
       HandOver* self;
-      Pending* pending;
-      ~MarkDone() {
-        {
+      bool* done;
+      ~Release() {
+        if (done) {
           std::lock_guard lock(self->mutex_);
-          pending->done = true;
+          *done = true;
         }
         self->worker_cv_.notify_all();
       }
-    } mark_done{this, pending};
-    pending->task();
+    } release{this, entry.done};
+    entry.task();
     ++ran;
   }
 }

@@ -20,8 +20,14 @@ class HandOver {
   // must only post a request for RunPending to the main thread.
   void SetWakeCallback(std::function<void()> wake);
 
-  // Worker side: runs `task` on the main thread and returns once it has run.
+  // Worker side: runs `task` on the main thread and returns once it has run (and so has every
+  // task queued before it).
   void RunOnMain(std::function<void()> task);
+
+  // Worker side: queues `task` for the main thread and returns at once, unless `max_queued`
+  // tasks wait already; then it waits until the main thread has taken one. Tasks run in the
+  // order they were queued, whichever way they were queued.
+  void Post(std::function<void()> task, std::size_t max_queued);
 
   // Main side: runs every queued task, in order. Returns how many ran.
   std::size_t RunPending();
@@ -33,15 +39,17 @@ class HandOver {
   void Notify();
 
  private:
-  struct Pending {
+  struct Entry {
     std::function<void()> task;
-    bool done = false;
+    bool* done;  // set once the task has run; nullptr for a posted task
   };
+
+  void Enqueue(Entry entry);
 
   std::mutex mutex_;
   std::condition_variable main_cv_;    // main thread waits here for work
-  std::condition_variable worker_cv_;  // workers wait here for their task to be run
-  std::deque<Pending*> queue_;
+  std::condition_variable worker_cv_;  // workers wait here for their task or for room
+  std::deque<Entry> queue_;
   bool notified_ = false;
   std::function<void()> wake_;
 };

@@ -1,5 +1,6 @@
 #include "run/OutputDelivery.h"
 
+#include <cstring>
 #include <utility>
 
 #include "run/ErrorLocation.h"
@@ -18,29 +19,46 @@ OutputDelivery::OutputDelivery(const FilterRules& rules)
       }) {}
 
 void OutputDelivery::Feed(std::string_view bytes) {
-  std::size_t start = 0;
-  if (after_cr_ && !bytes.empty()) {
+  const char* p = bytes.data();
+  const char* const end = p + bytes.size();
+  if (after_cr_ && p < end) {
     after_cr_ = false;
-    if (bytes[0] == '\n') start = 1;
+    if (*p == '\n') ++p;
   }
-  while (start < bytes.size()) {
-    std::size_t stop = bytes.find_first_of(std::string_view("\r\n\0", 3), start);
-    if (stop == std::string_view::npos) {
-      partial_.append(bytes.substr(start));
-      return;
+  // The next LF is searched for once and kept, so output with CR line ends only is not
+  // scanned again for every line.
+  const char* next_lf = nullptr;
+  while (p < end) {
+    if (!next_lf || next_lf < p) {
+      next_lf = static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)));
+      if (!next_lf) next_lf = end;
     }
-    partial_.append(bytes.substr(start, stop - start));
-    const char c = bytes[stop];
-    start = stop + 1;
-    if (c == '\0') continue;  // dropped; the line goes on
+    const char* stop = next_lf;
+    if (const void* cr = std::memchr(p, '\r', static_cast<std::size_t>(stop - p))) {
+      stop = static_cast<const char*>(cr);
+    }
+    AppendWithoutNul(p, stop);
+    if (stop == end) return;  // no line end yet: the line goes on in the next batch
     EndLine();
-    if (c == '\r') {
-      if (start == bytes.size()) {
+    p = stop + 1;
+    if (*stop == '\r') {
+      if (p == end) {
         after_cr_ = true;  // the LF of a CR LF may come with the next batch
-      } else if (bytes[start] == '\n') {
-        ++start;
+      } else if (*p == '\n') {
+        ++p;
       }
     }
+  }
+}
+
+void OutputDelivery::AppendWithoutNul(const char* from, const char* to) {
+  // NUL bytes are dropped; the line goes on after them.
+  while (from < to) {
+    const char* nul =
+        static_cast<const char*>(std::memchr(from, '\0', static_cast<std::size_t>(to - from)));
+    const char* stop = nul ? nul : to;
+    partial_.append(from, static_cast<std::size_t>(stop - from));
+    from = nul ? nul + 1 : to;
   }
 }
 
@@ -81,15 +99,14 @@ void OutputDelivery::Emit(OutputLine line) {
   // The console code page is the window's on this system: no conversion.
   LocatedLine located = LocateError(std::move(line.text));
   if (located.text.empty()) return;
-  ready_.push_back(OutputLog::Line{
-      std::move(located.text),
-      TFileError(std::move(located.source_file), located.source_line, line.filtered_out)});
+  ready_.Add(located.text,
+             TFileError(std::move(located.source_file), located.source_line, line.filtered_out));
 }
 
-std::vector<OutputLog::Line> OutputDelivery::TakeLines() {
-  std::vector<OutputLog::Line> lines;
-  lines.swap(ready_);
-  return lines;
+LineBatch OutputDelivery::TakeLines(LineBatch spare) {
+  spare.Clear();
+  std::swap(spare, ready_);
+  return spare;
 }
 
 std::size_t OutputDelivery::TakeUnknownActions() { return std::exchange(new_unknown_actions_, 0); }

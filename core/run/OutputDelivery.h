@@ -35,19 +35,21 @@ class OutputDelivery {
   // The output has ended: everything still held is made ready.
   void Finish();
 
-  // The lines made ready since the last call, in order.
-  std::vector<OutputLog::Line> TakeLines();
+  // The lines made ready since the last call, in order. `spare` (emptied) takes their place,
+  // so a batch handed back after use is filled again without new memory.
+  LineBatch TakeLines(LineBatch spare = LineBatch());
   // How many rules without an action matched for the first time since the last call (each
   // rule is counted once for the life of this object).
   std::size_t TakeUnknownActions();
 
  private:
+  void AppendWithoutNul(const char* from, const char* to);
   void EndLine();
   void FilterNewLine(std::string text);
   void Emit(OutputLine line);
 
   const FilterRules& rules_;
-  std::vector<OutputLog::Line> ready_;
+  LineBatch ready_;
   std::size_t new_unknown_actions_ = 0;
   const bool can_join_;             // the rules hold an "append" rule
   std::string partial_;             // the current line's bytes so far

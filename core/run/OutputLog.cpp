@@ -1,38 +1,80 @@
 #include "run/OutputLog.h"
 
-#include <iterator>
-#include <utility>
+#include <algorithm>
 
 namespace vantrel {
+namespace {
 
-void OutputLog::Add(std::string text) { AddLine(Line{std::move(text), std::nullopt}); }
+// Texts go into blocks of this size; a longer line gets a block of its own.
+constexpr std::size_t kBlockSize = 4 * 1024 * 1024;
 
-void OutputLog::Add(std::string text, TFileError error) {
-  AddLine(Line{std::move(text), std::move(error)});
-}
+}  // namespace
 
-void OutputLog::AddLine(Line line) {
-  lines_.push_back(std::move(line));
-  if (listener_) listener_->LinesAppended(lines_.size() - 1);
-  if (!retain_) lines_.clear();
-}
-
-void OutputLog::Append(std::vector<Line> lines) {
-  if (lines.empty()) return;
-  std::size_t first = lines_.size();
-  if (lines_.empty()) {
-    lines_ = std::move(lines);
-  } else {
-    lines_.insert(lines_.end(), std::make_move_iterator(lines.begin()),
-                  std::make_move_iterator(lines.end()));
+void OutputLog::Store(std::string_view text, const TFileError* error) {
+  if (blocks_.empty() || blocks_.back().capacity() - blocks_.back().size() < text.size()) {
+    blocks_.emplace_back();
+    blocks_.back().reserve(std::max(kBlockSize, text.size()));
   }
+  std::string& block = blocks_.back();
+  Record record{static_cast<std::uint32_t>(blocks_.size() - 1),
+                static_cast<std::uint32_t>(block.size()), static_cast<std::uint32_t>(text.size()),
+                0};
+  block.append(text);
+  if (error) {
+    // Consecutive lines often carry equal records (no place, not hidden): share them.
+    if (errors_.empty() || !(errors_.back() == *error)) errors_.push_back(*error);
+    record.error = static_cast<std::uint32_t>(errors_.size());
+  }
+  records_.push_back(record);
+}
+
+OutputLog::Line OutputLog::operator[](std::size_t index) const {
+  const Record& record = records_[index];
+  return {std::string_view(blocks_[record.block]).substr(record.offset, record.length),
+          record.error ? &errors_[record.error - 1] : nullptr};
+}
+
+void OutputLog::Notify(std::size_t first) {
   if (listener_) listener_->LinesAppended(first);
-  if (!retain_) lines_.clear();
+  if (!retain_) {
+    // Keep one block's memory for the next lines.
+    if (!blocks_.empty()) {
+      blocks_.resize(1);
+      blocks_.front().clear();
+    }
+    records_.clear();
+    errors_.clear();
+  }
+}
+
+void OutputLog::Add(std::string_view text) {
+  Store(text, nullptr);
+  Notify(records_.size() - 1);
+}
+
+void OutputLog::Add(std::string_view text, const TFileError& error) {
+  Store(text, &error);
+  Notify(records_.size() - 1);
+}
+
+void OutputLog::Append(const LineBatch& batch) {
+  if (batch.empty()) return;
+  std::size_t first = records_.size();
+  records_.reserve(first + batch.size());
+  for (std::size_t i = 0; i < batch.size(); ++i) {
+    LineBatch::Entry entry = batch[i];
+    Store(entry.text, entry.error);
+  }
+  Notify(first);
 }
 
 void OutputLog::Clear() {
-  lines_.clear();
-  lines_.shrink_to_fit();
+  blocks_.clear();
+  blocks_.shrink_to_fit();
+  records_.clear();
+  records_.shrink_to_fit();
+  errors_.clear();
+  errors_.shrink_to_fit();
   if (listener_) listener_->Cleared();
 }
 

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace vantrel {
@@ -22,14 +23,59 @@ struct TFileError {
   bool operator==(const TFileError&) const = default;
 };
 
+// Lines of a child's output on their way to the log: texts stored back to back in one buffer,
+// so that a worker thread can make them without one allocation per line.
+class LineBatch {
+ public:
+  struct Entry {
+    std::string_view text;
+    const TFileError* error;
+  };
+
+  void Add(std::string_view text, TFileError error) {
+    records_.push_back({static_cast<std::uint32_t>(text_.size()),
+                        static_cast<std::uint32_t>(text.size()), std::move(error)});
+    text_.append(text);
+  }
+  std::size_t size() const { return records_.size(); }
+  bool empty() const { return records_.empty(); }
+  Entry operator[](std::size_t index) const {
+    const Record& record = records_[index];
+    return {std::string_view(text_).substr(record.offset, record.length), &record.error};
+  }
+  void Reserve(std::size_t lines, std::size_t bytes) {
+    records_.reserve(lines);
+    text_.reserve(bytes);
+  }
+  std::size_t TextBytes() const { return text_.size(); }
+  // Empties the batch and keeps its memory for the next lines.
+  void Clear() {
+    text_.clear();
+    records_.clear();
+  }
+
+ private:
+  struct Record {
+    std::uint32_t offset;
+    std::uint32_t length;
+    TFileError error;
+  };
+  std::string text_;
+  std::vector<Record> records_;
+};
+
 // The output log: every line the runs produced, in order. Lines of a child's output carry a
 // TFileError; the program's own status lines carry none. Lines are only ever appended at the
 // end, or all removed at once.
+//
+// Texts are kept back to back in large blocks and each line costs a small fixed record, so a
+// log of a million lines needs little more than its text and no allocation per line.
 class OutputLog {
  public:
+  // A line as read: valid until the log next changes.
   struct Line {
-    std::string text;
-    std::optional<TFileError> error;
+    std::string_view text;
+    const TFileError* error;  // nullptr for the program's own lines
   };
 
   // Told of every change, on the thread that makes it (always the main thread).
@@ -42,17 +88,16 @@ class OutputLog {
   };
 
   // A status line of the program's own, with no record.
-  void Add(std::string text);
+  void Add(std::string_view text);
   // A line of a child's output with its record.
-  void Add(std::string text, TFileError error);
+  void Add(std::string_view text, const TFileError& error);
   // Lines of a child's output, appended in one step (one notification).
-  void Append(std::vector<Line> lines);
+  void Append(const LineBatch& batch);
   void Clear();
 
-  std::size_t size() const { return lines_.size(); }
-  bool empty() const { return lines_.empty(); }
-  const Line& operator[](std::size_t index) const { return lines_[index]; }
-  const std::vector<Line>& lines() const { return lines_; }
+  std::size_t size() const { return records_.size(); }
+  bool empty() const { return records_.empty(); }
+  Line operator[](std::size_t index) const;
 
   // At most one listener; nullptr removes it. The listener must outlive its registration.
   void SetListener(Listener* listener) { listener_ = listener; }
@@ -62,9 +107,21 @@ class OutputLog {
   void SetRetainLines(bool retain) { retain_ = retain; }
 
  private:
-  void AddLine(Line line);
+  struct Record {
+    std::uint32_t block;
+    std::uint32_t offset;
+    std::uint32_t length;
+    // 0: no record; otherwise 1 + index into records_of_lines_.
+    std::uint32_t error;
+  };
 
-  std::vector<Line> lines_;
+  void Store(std::string_view text, const TFileError* error);
+  void Notify(std::size_t first);
+
+  std::vector<std::string> blocks_;  // never reallocated once filled: views stay valid
+  std::vector<Record> records_;
+  // The records of the child's lines. Most lines name no place, so those share a few values.
+  std::vector<TFileError> errors_;
   Listener* listener_ = nullptr;
   bool retain_ = true;
 };

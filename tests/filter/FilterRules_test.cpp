@@ -166,7 +166,7 @@ TEST(LoadFilterRulesTest, MissingFileIsReported) {
   EXPECT_TRUE(LoadFilterRules("nofilter", dir.path(), log).empty());
   ASSERT_EQ(log.size(), 1u);
   EXPECT_EQ(log[0].text, "Can't find filter: " + dir.path() + "nofilter.flt");
-  EXPECT_FALSE(log[0].error.has_value()) << "a status line carries no location";
+  EXPECT_EQ(log[0].error, nullptr) << "a status line carries no location";
 }
 
 // A project folder that does not exist means no file exists either.

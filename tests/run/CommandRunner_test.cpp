@@ -75,7 +75,7 @@ class CommandRunnerTest : public ::testing::Test {
 
   std::vector<std::string> Log() const {
     std::vector<std::string> texts;
-    for (const OutputLog::Line& line : log_.lines()) texts.push_back(line.text);
+    for (std::size_t i = 0; i < log_.size(); ++i) texts.emplace_back(log_[i].text);
     return texts;
   }
 

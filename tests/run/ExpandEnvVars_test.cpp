@@ -19,7 +19,7 @@ EnvironmentLookup FakeEnvironment(std::map<std::string, std::string> variables) 
 
 std::vector<std::string> Texts(const OutputLog& log) {
   std::vector<std::string> texts;
-  for (const OutputLog::Line& line : log.lines()) texts.push_back(line.text);
+  for (std::size_t i = 0; i < log.size(); ++i) texts.emplace_back(log[i].text);
   return texts;
 }
 

@@ -52,7 +52,10 @@ std::vector<Shown> Deliver(const std::vector<std::string_view>& batches, const F
   OutputDelivery delivery(rules);
   std::vector<Shown> shown;
   auto take = [&] {
-    for (OutputLog::Line& line : delivery.TakeLines()) shown.push_back({line.text, *line.error});
+    LineBatch lines = delivery.TakeLines();
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+      shown.push_back({std::string(lines[i].text), *lines[i].error});
+    }
   };
   for (std::string_view batch : batches) {
     delivery.Feed(batch);
@@ -140,7 +143,7 @@ TEST(OutputDeliveryTest, LinesWaitUntilTheyAreFinal) {
   joining.Feed("line one\n\n");
   EXPECT_TRUE(joining.TakeLines().empty());  // the next line may still join onto it
   joining.Feed("*** more\nline two\n");
-  std::vector<OutputLog::Line> lines = joining.TakeLines();
+  LineBatch lines = joining.TakeLines();
   ASSERT_EQ(lines.size(), 1u);
   EXPECT_EQ(lines[0].text, "line one: more");
 }

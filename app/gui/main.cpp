@@ -1,0 +1,36 @@
+// vantrel-gui: the main window, the filter editor and the environment-variable picker, created
+// in that order, and the message loop.
+#include <QApplication>
+#include <QString>
+#include <exception>
+
+#include "common/AppError.h"
+#include "platform/FileSystem.h"
+#include "platform/qt/Desktop.h"
+#include "platform/qt/FormSettings.h"
+#include "ui/Dialogs.h"
+#include "ui/EnvVar.h"
+#include "ui/FilterForm.h"
+#include "ui/ToolForm.h"
+
+int main(int argc, char** argv) {
+  QApplication app(argc, argv);
+  QApplication::setOrganizationName(vantrel::platform::kSettingsOrganization);
+  QApplication::setApplicationName(vantrel::platform::kSettingsApplication);
+  vantrel::QtUserDialogs dialogs;
+  // An error that escapes start-up ends the program after the common error display; errors of
+  // the handlers are shown where they are caught and the program goes on.
+  try {
+    vantrel::TMakeToolForm main_window(
+        dialogs, {vantrel::platform::DocumentsFolder(), vantrel::platform::ExecutableDirectory()});
+    vantrel::TFilterEditForm filter_form(&main_window);
+    vantrel::TEnvForm env_form(&main_window);
+    main_window.show();
+    return app.exec();
+  } catch (const vantrel::AppError& error) {
+    dialogs.ShowError(nullptr, QString::fromStdString(error.what()));
+  } catch (const std::exception&) {
+    dialogs.ShowError(nullptr, QString());
+  }
+  return 1;
+}

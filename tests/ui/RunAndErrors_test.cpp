@@ -1,0 +1,151 @@
+// Runs from the window (F8 and F9 wherever the focus is, the Run button, one run at a time),
+// the common error display for a store error, and the web-site and support buttons.
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDesktopServices>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QObject>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTest>
+#include <QTimer>
+#include <QUrl>
+#include <filesystem>
+
+#include "UiFixture.h"
+
+namespace vantrel::testing {
+namespace {
+
+// A project whose commands really run: a shell one-liner and a failing command.
+const char kRunnable[] =
+    "[__Config__]\r\nVersion=1\r\n"
+    "[__Order__]\r\nCount=2\r\nItem0=Command1\r\nItem1=Command2\r\n"
+    "[Command1]\r\nTitle=Greet\r\nCommand=echo hello from the child\r\nUseCommand=1\r\n"
+    "[Command2]\r\nTitle=Fail\r\nCommand=sh -c \"exit 3\"\r\nUseCommand=0\r\n";
+
+using RunTest = UiTest;
+
+// F8 in the command-line field runs the selected command and F9 runs all, also with the focus in
+// a text field; with "Don't run command" only the heading lines are logged.
+TEST_F(RunTest, FunctionKeysRunFromAnyFieldWithoutStartingAnything) {
+  WriteProject("Build", kThreeCommands);
+  StoreSetting(QStringLiteral("DontRunCheckBox.Checked"), true);
+  StartInProjects();
+  Find<QListWidget>("CommandList")->setCurrentRow(1);
+  Find<QTabWidget>("PageControl")->setCurrentWidget(Find<QWidget>("ConfigTab"));
+  auto* command_line = Find<QLineEdit>("CommandLineEdit");
+  Focus(command_line);
+
+  QTest::keyClick(command_line, Qt::Key_F8);
+  EXPECT_EQ(LogLines(), QStringList({"Running Command: Clean"}));
+  EXPECT_EQ(command_line->text(), "make clean") << "the key went no further";
+  EXPECT_EQ(Find<QTabWidget>("PageControl")->currentWidget(), Find<QWidget>("ViewOutputTab"));
+
+  QTest::keyClick(command_line, Qt::Key_F9, Qt::ShiftModifier);
+  EXPECT_EQ(LogLines(), QStringList({"Running Command: Build", "Running Command: Clean",
+                                     "Running Command: Test"}));
+  EXPECT_TRUE(Find<QWidget>("LhPanel")->isEnabled()) << "the column is back after the run";
+}
+
+// The Run button runs the child and its output reaches the log view; a failing command under
+// Run All ends with its error code.
+TEST_F(RunTest, RunShowsTheChildsOutputInTheLog) {
+  WriteProject("Runnable", kRunnable);
+  StartInProjects();
+  Find<QPushButton>("RunButton")->click();
+  QStringList lines = LogLines();
+  EXPECT_TRUE(lines.contains("Running Command: Greet")) << lines.join('|').toStdString();
+  EXPECT_TRUE(lines.contains("hello from the child")) << lines.join('|').toStdString();
+  EXPECT_TRUE(lines.contains("...Finished")) << lines.join('|').toStdString();
+
+  Find<QPushButton>("RunAllButton")->click();
+  lines = LogLines();
+  EXPECT_EQ(lines.value(0), "Running Command: Greet") << "the log was cleared once";
+  EXPECT_EQ(lines.last(), "Error Code: 3") << lines.join('|').toStdString();
+}
+
+// Closing the window during a run lets the run finish first, without logging the child's output
+// any more, and then closes.
+TEST_F(RunTest, CloseDuringARunWaitsForItsEnd) {
+  WriteProject("Slow",
+               "[__Config__]\r\nVersion=1\r\n[__Order__]\r\nCount=1\r\nItem0=Command1\r\n"
+               "[Command1]\r\nTitle=Slow\r\nCommand=sleep 1; echo late\r\n");
+  StartInProjects();
+  QTimer::singleShot(200, form_.get(), &QWidget::close);
+  Find<QPushButton>("RunButton")->click();
+  const QStringList lines = LogLines();
+  EXPECT_TRUE(form_->isVisible()) << "still open when the run returns";
+  EXPECT_FALSE(lines.contains("late")) << lines.join('|').toStdString();
+  EXPECT_TRUE(lines.contains("...Finished")) << lines.join('|').toStdString();
+  QTest::qWait(50);
+  EXPECT_FALSE(form_->isVisible());
+}
+
+// A write that the store refuses ends that action with the message in the common error display;
+// the window keeps working, and the list still shows what the file holds.
+TEST_F(RunTest, StoreErrorIsShownAndTheWindowKeepsWorking) {
+  WriteProject("Locked", kThreeCommands);
+  WriteProject("Open", kThreeCommands);
+  StartInProjects();
+  PickProject("Locked");
+  const std::string locked = projects_ + "Locked.ini";
+  std::filesystem::permissions(
+      locked, std::filesystem::perms::owner_read | std::filesystem::perms::group_read);
+
+  QTest::keyClicks(Find<QLineEdit>("CommandTitleEdit"), "X");
+  ASSERT_EQ(dialogs_.errors.size(), 1u);
+  EXPECT_EQ(dialogs_.errors[0].toStdString(), "Unable to write to " + locked);
+  EXPECT_EQ(CommandTitles(), QStringList({"Build", "Clean", "Test"}));
+
+  Find<QPushButton>("NewCmdButton")->click();
+  EXPECT_EQ(dialogs_.errors.size(), 2u);
+  EXPECT_EQ(CommandTitles(), QStringList({"Build", "Clean", "Test"}));
+
+  Find<QListWidget>("CommandList")->setCurrentRow(2);
+  EXPECT_EQ(Find<QLineEdit>("CommandTitleEdit")->text(), "Test");
+  PickProject("Open");
+  QTest::keyClicks(Find<QLineEdit>("CommandTitleEdit"), "Y");
+  EXPECT_EQ(Stored("Open", "Command1", "Title"), "BuildY");
+  EXPECT_EQ(dialogs_.errors.size(), 2u);
+}
+
+// A new project whose file cannot be made is reported; nothing is added or loaded and the name
+// can be corrected.
+TEST_F(RunTest, ProjectThatCannotBeCreatedIsReported) {
+  WriteProject("Build", kThreeCommands);
+  StartInProjects();
+  std::filesystem::remove_all(projects_);
+  auto* list = Find<QComboBox>("ProjectList");
+  Find<QPushButton>("NewProjectButton")->click();
+  Find<QPushButton>("NewProjectButton")->click();
+  ASSERT_EQ(dialogs_.errors.size(), 1u);
+  EXPECT_TRUE(dialogs_.errors[0].startsWith(
+      "Cannot create file \"" + QString::fromStdString(projects_) + "New Project.ini\". "))
+      << dialogs_.errors[0].toStdString();
+  EXPECT_EQ(ProjectEntries(), QStringList({"Build"}));
+  EXPECT_EQ(form_->windowTitle(), "Build - Vantrel");
+  EXPECT_TRUE(list->isEditable());
+  EXPECT_EQ(Find<QPushButton>("NewProjectButton")->text(), "OK");
+}
+
+// Web Site and Support open their own hints through the desktop.
+TEST_F(RunTest, WebSiteAndSupportOpenTheirHints) {
+  StartInProjects();
+  UrlRecorder recorder;
+  for (const char* scheme : {"https", "mailto"}) {
+    QDesktopServices::setUrlHandler(QString::fromLatin1(scheme), &recorder, "Open");
+  }
+  Find<QPushButton>("WebSiteButton")->click();
+  Find<QPushButton>("Support")->click();
+  for (const char* scheme : {"https", "mailto"}) {
+    QDesktopServices::unsetUrlHandler(QString::fromLatin1(scheme));
+  }
+  EXPECT_EQ(recorder.opened, QList<QUrl>({QUrl("https://www.drumlin.example/vantrel/"),
+                                          QUrl("mailto:support@drumlin.example")}));
+  EXPECT_EQ(Find<QPushButton>("WebSiteButton")->toolTip(), "https://www.drumlin.example/vantrel/");
+}
+
+}  // namespace
+}  // namespace vantrel::testing

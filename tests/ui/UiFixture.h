@@ -1,0 +1,116 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+#include <QWidget>
+#include <memory>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "support/TempDir.h"
+#include "ui/Dialogs.h"
+#include "ui/ToolForm.h"
+
+// Readable QString values in test failures.
+inline void PrintTo(const QString& text, std::ostream* out) {
+  *out << '"' << text.toStdString() << '"';
+}
+
+namespace vantrel::testing {
+
+// Records every dialog the window asks for and answers folder pickers with a chosen folder
+// (or a cancel), so that no test blocks on a modal dialog.
+class FakeDialogs : public UserDialogs {
+ public:
+  struct Request {
+    QString caption;
+    QString text;  // the message, or the picker's starting folder
+  };
+
+  void ShowError(QWidget*, const QString& message) override { errors.push_back(message); }
+  void ShowWarning(QWidget*, const QString& caption, const QString& text) override {
+    warnings.push_back({caption, text});
+  }
+  std::optional<QString> PickFolder(QWidget*, const QString& caption,
+                                    const QString& start) override {
+    folder_requests.push_back({caption, start});
+    return folder_answer;
+  }
+
+  std::vector<QString> errors;
+  std::vector<Request> warnings;
+  std::vector<Request> folder_requests;
+  std::optional<QString> folder_answer;
+};
+
+// Takes the place of the desktop's browser and mail program: records what it is asked to open.
+class UrlRecorder : public QObject {
+  Q_OBJECT
+ public slots:
+  void Open(const QUrl& url) { opened.push_back(url); }
+
+ public:
+  QList<QUrl> opened;
+};
+
+// A real main window started against temporary folders and an emptied settings store.
+class UiTest : public ::testing::Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  // Constructs and shows the window as the program does. `documents` is the documents folder
+  // a first start uses; the executable's folder is a temporary one holding the seed files.
+  TMakeToolForm& Start(std::optional<std::string> documents);
+  // Starts with `projects_` stored as the project folder (a later start).
+  TMakeToolForm& StartInProjects() { return Start(root_ / "docs"); }
+  // Closes the window (its settings are stored) and destroys it.
+  void CloseWindow();
+
+  // A stored window setting of the main window.
+  static void StoreSetting(const QString& key, const QVariant& value);
+  // Writes a project file into `projects_`.
+  void WriteProject(const std::string& name, std::string_view content) const;
+
+  template <class T>
+  T* Find(const char* name) const {
+    T* widget = form_->findChild<T*>(QString::fromLatin1(name));
+    EXPECT_NE(widget, nullptr) << name;
+    return widget;
+  }
+
+  // The project list's entries, and the command list's titles.
+  QStringList ProjectEntries() const;
+  QStringList CommandTitles() const;
+  // The log lines the view shows.
+  QStringList LogLines() const;
+  // Picks a project from the list with the keyboard, as a user does.
+  void PickProject(const QString& name);
+  // Gives the keyboard focus to `widget` inside the active window.
+  void Focus(QWidget* widget);
+
+  // A value of project `name` as stored in its file ("" when missing).
+  std::string Stored(const std::string& name, const std::string& section,
+                     const std::string& key) const;
+  // The number of history copies of project `name`.
+  int Backups(const std::string& name) const;
+
+  ScopedTempDir root_;
+  std::string projects_;  // the stored project folder, ending with "/"
+  std::string exe_dir_;   // holds the seed files
+  FakeDialogs dialogs_;
+  std::unique_ptr<TMakeToolForm> form_;
+};
+
+// A project of three commands: Build (Command1), Clean (Command2, flags UseCommand=0 and
+// IgnoreRetCode=1) and Test (Command3), with no source paths.
+extern const char kThreeCommands[];
+
+}  // namespace vantrel::testing

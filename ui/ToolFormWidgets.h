@@ -1,0 +1,121 @@
+#pragma once
+
+// The controls of the main window, grouped by the panel or page that holds them. The builders
+// create each group with its designed captions, hints and initial states; they connect nothing.
+// Every control's object name is its name in the design (RunButton, ProjectList, ...), which is
+// also how the stored settings and the tests find it.
+
+class QAction;
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QMenu;
+class QPushButton;
+class QTabWidget;
+class QWidget;
+
+namespace vantrel {
+
+class LogModel;
+class LogView;
+
+// The command column on the left.
+struct CommandColumn {
+  QWidget* LhPanel = nullptr;
+  QPushButton* RunButton = nullptr;
+  QPushButton* RunAllButton = nullptr;
+  QListWidget* CommandList = nullptr;
+  QPushButton* MoveUpButton = nullptr;
+  QPushButton* MoveDownButton = nullptr;
+};
+
+// The command list's menu; its shortcuts act while the command list has the focus.
+struct CommandMenu {
+  QMenu* CommandPopup = nullptr;
+  QAction* RunCommand = nullptr;
+  QAction* RunAllCommands = nullptr;
+  QAction* MoveUp = nullptr;
+  QAction* MoveDown = nullptr;
+  QAction* AddCommand = nullptr;
+  QAction* DeleteCommand = nullptr;
+  QAction* DuplicateCommand = nullptr;
+};
+
+// The top bar for choosing and managing projects.
+struct TopBar {
+  QWidget* TopPanel = nullptr;
+  QComboBox* ProjectList = nullptr;
+  QPushButton* DuplicateProjectButton = nullptr;
+  QPushButton* DeleteProjectButton = nullptr;
+  QPushButton* NewProjectButton = nullptr;
+};
+
+// The "View Output" page and the log's menu.
+struct OutputPage {
+  QWidget* ViewOutputTab = nullptr;
+  LogView* OutputListBox = nullptr;
+  QMenu* OutputViewPopup = nullptr;
+  QAction* OutputFiltered = nullptr;
+  QAction* ClearLog = nullptr;
+  QAction* SaveLog = nullptr;
+  QAction* CopyLine = nullptr;
+  QAction* CopyAll = nullptr;
+};
+
+// The "Edit Command" page.
+struct CommandPage {
+  QWidget* ConfigTab = nullptr;
+  QLineEdit* CommandTitleEdit = nullptr;
+  QPushButton* DeleteCmdButton = nullptr;
+  QPushButton* NewCmdButton = nullptr;
+  QLineEdit* CommandLineEdit = nullptr;
+  QPushButton* SetCommandLineButton = nullptr;
+  QCheckBox* UseCommandCheckBox = nullptr;
+  QCheckBox* IgnoreRetCodeCheckBox = nullptr;
+  QPushButton* InsertCmdOptionsButton = nullptr;
+  QPushButton* InsertEnvVarButton = nullptr;
+  QLineEdit* StartDirEdit = nullptr;
+  QPushButton* SetStartDirButton = nullptr;
+  QComboBox* FilterComboBox = nullptr;
+  QPushButton* EditFilterButton = nullptr;
+};
+
+// The "Project Options" page.
+struct SourcePathPage {
+  QWidget* ProjectOptions = nullptr;
+  QGroupBox* SourcePathGroup = nullptr;
+  QLineEdit* SourcePathEdit = nullptr;
+  QPushButton* AddPathButton = nullptr;
+  QPushButton* DeletePathButton = nullptr;
+  QListWidget* SourcePathList = nullptr;
+};
+
+// The "Options" page.
+struct OptionsPage {
+  QWidget* OptionsTab = nullptr;
+  QCheckBox* ClearLogOnRunning = nullptr;
+  QCheckBox* ShowCmdLineCheckBox = nullptr;
+  QCheckBox* DontRunCheckBox = nullptr;
+  QPushButton* OutputFontButton = nullptr;
+  QLineEdit* ProjectDirEdit = nullptr;
+  QPushButton* SetProjectDirButton = nullptr;
+  QComboBox* EditorCombo = nullptr;
+  QPushButton* SetEditorPathButton = nullptr;
+  QPushButton* CheckUpdatesButton = nullptr;
+  QPushButton* WebSiteButton = nullptr;
+  QPushButton* Support = nullptr;
+  QLabel* Version = nullptr;
+};
+
+CommandColumn BuildCommandColumn(QWidget* parent);
+CommandMenu BuildCommandMenu(QWidget* command_list);
+TopBar BuildTopBar(QWidget* parent);
+OutputPage BuildOutputPage(LogModel& model, QTabWidget* pages);
+CommandPage BuildCommandPage(QTabWidget* pages);
+SourcePathPage BuildSourcePathPage(QTabWidget* pages);
+OptionsPage BuildOptionsPage(QTabWidget* pages);
+
+}  // namespace vantrel
