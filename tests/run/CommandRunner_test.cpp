@@ -232,5 +232,19 @@ TEST_F(CommandRunnerTest, RequestsDuringARunAreIgnoredAndInterruptEndsIt) {
   (void)n;
 }
 
+// A worker starts one child at most; asking again is refused with a warning and changes nothing.
+TEST_F(CommandRunnerTest, WorkerRefusesASecondLaunch) {
+  TBuildThread worker("sleep 1", true, log_, "", "", {dir_.path(), host_, hand_over_});
+  worker.Launch();
+  ASSERT_TRUE(worker.Running());
+  worker.Launch();
+  EXPECT_EQ(host_.warnings, std::vector<std::string>{kAlreadyRunningWarning});
+  EXPECT_FALSE(worker.StartFailed());
+  while (worker.Running())
+    host_.Wait(std::chrono::milliseconds(200), hand_over_, [] { return false; });
+  EXPECT_EQ(worker.ExitCode(), 0u);
+  EXPECT_EQ(Log(), std::vector<std::string>{"...Finished"});
+}
+
 }  // namespace
 }  // namespace vantrel
