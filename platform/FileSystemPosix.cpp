@@ -45,6 +45,11 @@ bool WriteAll(int fd, std::string_view bytes) {
 
 }  // namespace
 
+bool IsPlainFileName(std::string_view name) {
+  if (name == "." || name == "..") return false;
+  return name.find_first_of(std::string_view("/\\\0", 3)) == std::string_view::npos;
+}
+
 std::string WithTrailingDelimiter(std::string folder) {
   if (!folder.empty() && folder.back() != kPathDelimiter) folder += kPathDelimiter;
   return folder;
