@@ -3,6 +3,7 @@
 #include <system_error>
 
 #include "common/Text.h"
+#include "filter/FilterRules.h"
 #include "platform/FileSystem.h"
 
 namespace vantrel {
@@ -42,7 +43,7 @@ bool IsSafeFilterName(std::string_view name) { return platform::IsPlainFileName(
 bool NewFilterNameAcceptable(std::string_view folder, std::string_view typed_text) {
   std::string_view name = TrimBlanks(typed_text);
   return !name.empty() && IsSafeFilterName(name) &&
-         !platform::FileExists(std::string(folder) + std::string(name) + ".flt");
+         !platform::FileExists(FilterFilePath(name, folder));
 }
 
 }  // namespace vantrel

@@ -28,7 +28,7 @@ bool WriteRuleLines(const std::string& path, const std::vector<std::string>& lin
 bool IsSafeFilterName(std::string_view name);
 
 // The check of a new filter's name while it is typed: without blanks at both ends it is not
-// empty, is safe, and no file `folder` + name + ".flt" exists.
+// empty, is safe, and names no existing filter file (FilterFilePath).
 bool NewFilterNameAcceptable(std::string_view folder, std::string_view typed_text);
 
 }  // namespace vantrel

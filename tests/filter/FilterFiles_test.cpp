@@ -40,9 +40,9 @@ TEST(FilterFilesTest, NewNameCheck) {
     const char* typed;
     bool accepted;
   };
-  const Case cases[] = {{"Keil", false}, {" Keil ", false},   {"New Filter", true},
-                        {"  ", false},   {"../x", false},     {"a\\b", false},
-                        {"..", false},   {"gcc.strict", true}};
+  const Case cases[] = {{"Keil", false}, {" Keil ", false},    {"New Filter", true},
+                        {"  ", false},   {"../x", false},      {"a\\b", false},
+                        {"..", false},   {"gcc.strict", true}, {"Keil.flt", false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.typed);
     EXPECT_EQ(NewFilterNameAcceptable(dir.path(), c.typed), c.accepted);
