@@ -1,9 +1,28 @@
 #include "ui/Dialogs.h"
 
 #include <QFileDialog>
+#include <QFontDialog>
 #include <QMessageBox>
 
+#include "platform/qt/Desktop.h"
+
 namespace vantrel {
+namespace {
+
+std::optional<QString> RunFileDialog(QWidget* owner, const FileDialogRequest& request,
+                                     QFileDialog::AcceptMode mode) {
+  QFileDialog dialog(owner, request.caption, request.start_dir);
+  dialog.setAcceptMode(mode);
+  dialog.setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile
+                                                     : QFileDialog::AnyFile);
+  dialog.setNameFilters(request.filters);
+  dialog.setDefaultSuffix(request.default_suffix);
+  dialog.selectFile(request.initial_file);
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+  return dialog.selectedFiles().constFirst();
+}
+
+}  // namespace
 
 void QtUserDialogs::ShowError(QWidget* owner, const QString& message) {
   QMessageBox::critical(owner, QStringLiteral("Vantrel"), message);
@@ -19,6 +38,26 @@ std::optional<QString> QtUserDialogs::PickFolder(QWidget* owner, const QString& 
       QFileDialog::getExistingDirectory(owner, caption, start, QFileDialog::ShowDirsOnly);
   if (folder.isEmpty()) return std::nullopt;
   return folder;
+}
+
+std::optional<QString> QtUserDialogs::SaveFile(QWidget* owner, const FileDialogRequest& request) {
+  return RunFileDialog(owner, request, QFileDialog::AcceptSave);
+}
+
+std::optional<QString> QtUserDialogs::OpenFile(QWidget* owner, const FileDialogRequest& request) {
+  return RunFileDialog(owner, request, QFileDialog::AcceptOpen);
+}
+
+std::optional<QFont> QtUserDialogs::PickFont(QWidget* owner, const QFont& current) {
+  bool confirmed = false;
+  const QFont chosen = QFontDialog::getFont(&confirmed, current, owner);
+  if (!confirmed) return std::nullopt;
+  return chosen;
+}
+
+void QtUserDialogs::StartProgram(const std::string& program,
+                                 const std::vector<std::string>& arguments) {
+  platform::StartDetached(program, arguments);
 }
 
 }  // namespace vantrel

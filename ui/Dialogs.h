@@ -1,14 +1,28 @@
 #pragma once
 
+#include <QFont>
 #include <QString>
+#include <QStringList>
 #include <optional>
+#include <string>
+#include <vector>
 
 class QWidget;
 
 namespace vantrel {
 
-// Every modal dialog the main window opens goes through this interface, so that a test can put
-// a fake in its place that records the request and gives a chosen answer without blocking.
+// What a file dialog is opened with.
+struct FileDialogRequest {
+  QString caption;         // empty: the toolkit's own title
+  QStringList filters;     // "Text Files (*.txt)", ...; the first is active
+  QString default_suffix;  // added to a name typed without one ("txt", no dot)
+  QString initial_file;    // the name field's first text ("*.txt")
+  QString start_dir;       // empty: the toolkit's choice
+};
+
+// Every modal dialog the main window opens, and every program it starts for the user, goes
+// through this interface, so that a test can put a fake in its place that records the request
+// and gives a chosen answer without blocking.
 class UserDialogs {
  public:
   virtual ~UserDialogs() = default;
@@ -21,6 +35,16 @@ class UserDialogs {
   // not empty. std::nullopt when the user cancels.
   virtual std::optional<QString> PickFolder(QWidget* owner, const QString& caption,
                                             const QString& start) = 0;
+  // The save-file dialog: the full path chosen, or std::nullopt when the user cancels.
+  virtual std::optional<QString> SaveFile(QWidget* owner, const FileDialogRequest& request) = 0;
+  // The open-file dialog for an existing file: its full path, or std::nullopt on cancel.
+  virtual std::optional<QString> OpenFile(QWidget* owner, const FileDialogRequest& request) = 0;
+  // The font dialog preset with `current`: the chosen font, or std::nullopt on cancel.
+  virtual std::optional<QFont> PickFont(QWidget* owner, const QFont& current) = 0;
+  // Starts `program` with `arguments` without a shell and without waiting; a failure to start
+  // is not reported.
+  virtual void StartProgram(const std::string& program,
+                            const std::vector<std::string>& arguments) = 0;
 };
 
 // The real dialogs of the desktop.
@@ -30,6 +54,10 @@ class QtUserDialogs : public UserDialogs {
   void ShowWarning(QWidget* owner, const QString& caption, const QString& text) override;
   std::optional<QString> PickFolder(QWidget* owner, const QString& caption,
                                     const QString& start) override;
+  std::optional<QString> SaveFile(QWidget* owner, const FileDialogRequest& request) override;
+  std::optional<QString> OpenFile(QWidget* owner, const FileDialogRequest& request) override;
+  std::optional<QFont> PickFont(QWidget* owner, const QFont& current) override;
+  void StartProgram(const std::string& program, const std::vector<std::string>& arguments) override;
 };
 
 }  // namespace vantrel

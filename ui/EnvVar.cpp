@@ -1,11 +1,103 @@
 #include "ui/EnvVar.h"
 
-namespace vantrel {
+#include <QHBoxLayout>
+#include <QListWidget>
+#include <QPushButton>
+#include <QShowEvent>
+#include <QVBoxLayout>
+#include <string_view>
 
-TEnvForm::TEnvForm(QWidget* parent)
-    : ShellDialog(QStringLiteral("Insert Environment Var"), QStringLiteral("InsertEnvForm"),
-                  parent) {
+#include "platform/Environment.h"
+#include "platform/qt/FormSettings.h"
+#include "ui/Fonts.h"
+#include "ui/QtText.h"
+#include "ui/WidgetMaking.h"
+
+namespace vantrel {
+namespace {
+
+// The designed client area and the places of the controls in it.
+constexpr int kDesignedWidth = 261;
+constexpr int kDesignedHeight = 284;
+constexpr int kMargin = 8;
+constexpr int kListBottomMargin = 11;
+constexpr int kListToButtons = 11;
+constexpr int kButtonWidth = 75;
+constexpr int kButtonHeight = 26;
+constexpr int kBetweenButtons = 22;
+constexpr int kBelowCancel = 10;  // beyond the list's bottom margin
+
+const QString kSettingsGroup = QStringLiteral("InsertEnvForm");
+
+}  // namespace
+
+TEnvForm::TEnvForm(QWidget* parent) : QDialog(parent) {
   setObjectName(QStringLiteral("EnvForm"));
+  setWindowTitle(QStringLiteral("Insert Environment Var"));
+  setFont(WindowFont());
+
+  auto* layout = new QHBoxLayout(this);
+  layout->setContentsMargins(kMargin, kMargin, kMargin, kListBottomMargin);
+  layout->setSpacing(kListToButtons);
+  env_list_ = Named(new QListWidget(this), "EnvList");
+  env_list_->setSelectionMode(QAbstractItemView::SingleSelection);
+  layout->addWidget(env_list_, 1);
+
+  // The buttons keep to the bottom right corner as the window grows.
+  auto* buttons = new QVBoxLayout;
+  buttons->setSpacing(0);
+  ok_button_ = MakeButton(this, "OkButton", QStringLiteral("Ok"));
+  cancel_button_ = MakeButton(this, "CancelButton", QStringLiteral("Cancel"));
+  for (QPushButton* button : {ok_button_, cancel_button_}) {
+    button->setMinimumSize(kButtonWidth, kButtonHeight);
+    // Enter presses "Ok" wherever the focus is.
+    button->setAutoDefault(false);
+  }
+  ok_button_->setDefault(true);
+  buttons->addStretch(1);
+  buttons->addWidget(ok_button_);
+  buttons->addSpacing(kBetweenButtons);
+  buttons->addWidget(cancel_button_);
+  buttons->addSpacing(kBelowCancel);
+  layout->addLayout(buttons);
+
+  connect(ok_button_, &QPushButton::clicked, this, &QDialog::accept);
+  connect(cancel_button_, &QPushButton::clicked, this, &QDialog::reject);
+  resize(kDesignedWidth, kDesignedHeight);
+}
+
+std::optional<std::string> TEnvForm::SelectedName() const {
+  const QList<QListWidgetItem*> selected = env_list_->selectedItems();
+  if (selected.isEmpty()) return std::nullopt;
+  return names_[static_cast<std::size_t>(env_list_->row(selected.front()))];
+}
+
+void TEnvForm::showEvent(QShowEvent* event) {
+  if (!settings_restored_) {
+    settings_restored_ = true;
+    platform::FormSettings(kSettingsGroup).RestorePlacement(*this);
+  }
+  QDialog::showEvent(event);
+  // Coming back from the task bar is no new showing; every showing asked for by the program is.
+  if (!event->spontaneous()) FormShow();
+}
+
+void TEnvForm::done(int result) {
+  platform::FormSettings(kSettingsGroup).StorePlacement(*this);
+  QDialog::done(result);
+}
+
+void TEnvForm::FormShow() {
+  names_.clear();
+  env_list_->clear();
+  for (const std::string& entry : platform::EnvironmentEntries()) {
+    const std::string_view name = std::string_view(entry).substr(0, entry.find('='));
+    // Entries such as "=C:=C:\dir" have no name to refer to.
+    if (name.empty()) continue;
+    names_.emplace_back(name);
+    env_list_->addItem(ToQt(name));
+  }
+  env_list_->clearSelection();
 }
 
 }  // namespace vantrel

@@ -1,15 +1,44 @@
 #pragma once
 
-#include "ui/ShellDialog.h"
+#include <QDialog>
+#include <optional>
+#include <string>
+#include <vector>
+
+class QListWidget;
+class QPushButton;
 
 namespace vantrel {
 
-// The environment-variable picker ("Insert Environment Var"). For now only its frame: caption,
-// Ok and Cancel, and its placement in the settings group "InsertEnvForm".
-class TEnvForm : public ShellDialog {
+// The environment-variable picker ("Insert Environment Var"): a modal list of the names of the
+// program's environment variables, made once and shown again and again. Every showing lists the
+// environment as it is then, in the order of the environment block, unsorted, with nothing
+// selected. Its placement is kept in the settings group "InsertEnvForm".
+class TEnvForm : public QDialog {
   Q_OBJECT
  public:
   explicit TEnvForm(QWidget* parent = nullptr);
+
+  // The selected name exactly as listed (its bytes as in the environment); std::nullopt when no
+  // name is selected.
+  std::optional<std::string> SelectedName() const;
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+  void done(int result) override;
+
+ private:
+  // Lists the name part (the text before the first "=") of every environment entry whose name
+  // part is not empty.
+  void FormShow();
+
+  // The listed names as bytes, in step with the rows of `env_list_`.
+  std::vector<std::string> names_;
+  bool settings_restored_ = false;
+
+  QListWidget* env_list_ = nullptr;
+  QPushButton* ok_button_ = nullptr;
+  QPushButton* cancel_button_ = nullptr;
 };
 
 }  // namespace vantrel

@@ -2,58 +2,127 @@
 
 #include <QAbstractListModel>
 #include <QListView>
+#include <QSize>
 #include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <string_view>
 
 #include "run/OutputLog.h"
 
 namespace vantrel {
 
-// The output log as a list model. Appends are not shown one by one: the model follows the log
-// at each Rebuild (a run asks for one about every 200 ms), so a batch of lines costs one
-// insertion. A clear of the log empties the model at once.
+// The output log as a list model, in one of two states: all lines, or filtered (the lines that
+// carry no record or whose record is not Hidden).
 //
-// Invariant: rowCount() never exceeds the log's size; rows [0, rowCount()) are the log's first
-// lines, in order.
+// Lines appended to the log are taken in at once (sorted into the filtered list and measured),
+// but shown only at the next Rebuild, which adds them as rows in one insertion; a run asks for a
+// rebuild about every 200 ms, so a burst of lines costs one insertion. A toggle of the filter and
+// a clear of the log reset the model. The model never copies a text: rows read the log.
+//
+// Invariants: the log lines [0, shown_) are the ones the rows show; unhidden_ lists, in order,
+// the taken lines that the filtered state shows, and its first shown_unhidden_ entries are the
+// shown ones. A row's text is decoded from UTF-8 only when asked for, so an invalid byte shows as
+// a replacement character and the line stays whole.
 class LogModel : public QAbstractListModel, private OutputLog::Listener {
   Q_OBJECT
  public:
-  // Becomes the log's listener until destroyed; `log` must outlive the model.
+  // The pixel width of a line's text in the view's font.
+  using Measure = std::function<int(std::string_view text)>;
+
+  // Becomes the log's listener until destroyed; `log` must outlive the model. Starts filtered.
   explicit LogModel(OutputLog& log, QObject* parent = nullptr);
   ~LogModel() override;
 
   int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+  // The view asks for an index of every row at each layout; this one checks only the bounds.
+  QModelIndex index(int row, int column, const QModelIndex& parent = QModelIndex()) const override;
+  // DisplayRole: the text; ToolTipRole: the location hint; SizeHintRole: the size of every row.
   QVariant data(const QModelIndex& index, int role) const override;
 
-  // Shows every line appended to the log since the last rebuild.
-  void Rebuild();
-  // The size every row claims, so that the view's horizontal scroll range covers the widest
-  // line; an invalid size lets rows take their own text's size.
+  // Shows the lines appended since the last rebuild. True when rows were added.
+  bool Rebuild();
+  // Shows all lines (false) or only those not hidden (true). A change resets the model.
+  void SetFiltered(bool filtered);
+  bool Filtered() const { return filtered_; }
+
+  // The log line that `row` (< rowCount()) shows, valid until the log next changes.
+  OutputLog::Line Line(int row) const { return log_[LogIndex(row)]; }
+  std::size_t LogIndex(int row) const;
+  // The first row showing log line `log_index` or a later one; rowCount() when there is none.
+  int RowAtOrAfter(std::size_t log_index) const;
+
+  // Measures every line taken in so far, and from now on each line as it arrives.
+  void SetMeasure(Measure measure);
+  // The widest shown line by the measure; 0 when no line is shown.
+  int WidestShownLine() const;
+  // The size every row claims: its width is the view's horizontal scroll range.
   void SetRowSize(QSize size);
 
  private:
+  // The widest line of all lines and of those the filtered state shows.
+  struct Widest {
+    int all = 0;
+    int unhidden = 0;
+  };
+
   void LinesAppended(std::size_t first) override;
   void Cleared() override;
+  // Sorts and measures the log lines [from, to), adding to `widest`.
+  void TakeIn(std::size_t from, std::size_t to, Widest& widest, bool keep);
 
   OutputLog& log_;
+  bool filtered_ = true;
+  // In pieces, so that it grows without moving what it holds: a long log never pauses the
+  // window for a copy.
+  std::deque<std::uint32_t> unhidden_;
+  std::size_t taken_ = 0;
   std::size_t shown_ = 0;
+  std::size_t shown_unhidden_ = 0;
+  Widest widest_taken_;
+  Widest widest_shown_;
+  Measure measure_;
   QSize row_size_;
 };
 
-// The view over a LogModel: uniform row heights, several rows selectable, the log's font.
+// The view over a LogModel: uniform rows, extended selection, the log's font and one text colour
+// for all rows. It keeps the user's place: new lines never move the rows in view unless the view
+// is scrolled to its end, where it follows them; a toggle of the filter keeps the first line in
+// view, the focused line and the selected lines (those still shown).
 class LogView : public QListView {
   Q_OBJECT
  public:
-  // Shows `model`, which must outlive the view's use of it.
+  // Shows `model`, which must outlive the view.
   LogView(LogModel& model, QWidget* parent = nullptr);
+
+  // Shows the lines appended to the log since the last call.
+  void ShowNewLines();
+  // Shows every line, or only those not hidden.
+  void SetFiltered(bool filtered);
 
   // The text colour of the whole view.
   void SetTextColour(const QColor& colour);
-  // Sets the horizontal scroll range to the widest shown line plus a 10 pixel margin, or to 0
-  // when `fit` is false (an emptied log).
-  void FitScrollWidth(bool fit);
+  // Sets the horizontal scroll range to the widest shown line plus a 10 pixel margin.
+  void FitScrollWidth();
+  // Sets the horizontal scroll range to 0 (an emptied log).
+  void ClearScrollWidth();
+  int ScrollWidth() const { return scroll_width_; }
+
+ protected:
+  void changeEvent(QEvent* event) override;
+  void updateGeometries() override;
 
  private:
+  bool AtEnd() const;
+  // Gives the model the measure and the row height of the current font.
+  void FollowFont();
+  void ApplyRowSize();
+
   LogModel& model_;
+  int scroll_width_ = 0;
+  // Set when rows were added to a view at its end: the next layout scrolls to the new end.
+  bool follow_end_ = false;
 };
 
 }  // namespace vantrel

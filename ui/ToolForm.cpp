@@ -47,10 +47,14 @@ TMakeToolForm::TMakeToolForm(UserDialogs& dialogs, StartupFolders folders, QWidg
   runner_ = std::make_unique<CommandRunner>(project_, output_log_, *this, hand_over_);
   // The worker's hand-overs are run on this thread, from its event loop.
   hand_over_.SetWakeCallback([this] {
+    // One request at a time: a queue that never empties would keep timers (the run's waits,
+    // the window's own) from firing.
+    if (wake_pending_.exchange(true)) return;
     QMetaObject::invokeMethod(
         this, [this] { Guarded([this] { RunHandOvers(); }); }, Qt::QueuedConnection);
   });
   ConnectHandlers();
+  BuildDialogs();
   // F8 and F9 act anywhere in the window, before the focused control sees them.
   qApp->installEventFilter(this);
   resize(kDesignedWidth, kDesignedHeight);
@@ -131,15 +135,7 @@ void TMakeToolForm::ConnectHandlers() {
      &TMakeToolForm::DuplicateProjectButtonClick);
   On(top_.DeleteProjectButton, &QPushButton::clicked, &TMakeToolForm::DeleteProjectButtonClick);
 
-  connect(output_.OutputListBox, &QWidget::customContextMenuRequested, this, [this](QPoint at) {
-    output_.OutputViewPopup->popup(output_.OutputListBox->viewport()->mapToGlobal(at));
-  });
-  On(output_.OutputFiltered, &QAction::triggered, &TMakeToolForm::RebuildView);
-  On(output_.ClearLog, &QAction::triggered, &TMakeToolForm::ClearLog);
-  On(output_.CopyLine, &QAction::triggered, &TMakeToolForm::CopyLineToClipboard);
-  On(output_.CopyAll, &QAction::triggered, &TMakeToolForm::CopyAllToClipboard);
-  // Saving the log comes with the log view's own dialogs; until then the entry is not offered.
-  output_.SaveLog->setEnabled(false);
+  ConnectLogHandlers();
 
   On(command_.CommandTitleEdit, &QLineEdit::textChanged, &TMakeToolForm::CommandTitleEditChange);
   On(command_.CommandLineEdit, &QLineEdit::textChanged, &TMakeToolForm::CommandLineEditChange);

@@ -2,6 +2,7 @@
 
 #include <QMainWindow>
 #include <QString>
+#include <atomic>
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -22,6 +23,8 @@ class QSplitter;
 namespace vantrel {
 
 class LogModel;
+class TEnvForm;
+class TFilterEditForm;
 class UserDialogs;
 
 // Where a first start makes the project folder: under the user's documents folder (none when
@@ -39,7 +42,7 @@ struct StartupFolders {
 //
 // The handlers live in several files by responsibility: ToolForm.cpp (construction, start-up,
 // window-wide keys), ToolFormSettings.cpp, ToolFormProjects.cpp, ToolFormCommands.cpp,
-// ToolFormSourcePaths.cpp and ToolFormRun.cpp.
+// ToolFormSourcePaths.cpp, ToolFormRun.cpp, ToolFormLog.cpp and ToolFormDialogs.cpp.
 class TMakeToolForm : public QMainWindow, public ProjectWindow, public RunHost {
   Q_OBJECT
  public:
@@ -142,8 +145,24 @@ class TMakeToolForm : public QMainWindow, public ProjectWindow, public RunHost {
   void AfterRun();
   void RunHandOvers();
   void WebSiteButtonClick(QPushButton* button);
-  void CopyLineToClipboard();
-  void CopyAllToClipboard();
+
+  // ToolFormLog.cpp: the log view's commands and the jump from an error line to the editor.
+  void ConnectLogHandlers();
+  void OutputFilteredClick();
+  void ClearLogClick();
+  void UpdateOutputScrollWidth();
+  void SaveLogClick();
+  void CopyLinetoClipboardClick();
+  void CopyAlltoClipboardClick();
+  void OutputFontButtonClick();
+  void OutputListBoxDblClick();
+  void SetEditorPathButtonClick();
+
+  // ToolFormDialogs.cpp: the filter editor and the environment-variable picker, made once with
+  // the window (as its children) and shown modally from the "Edit Command" page.
+  void BuildDialogs();
+  void EditFilterButtonClick();
+  void InsertEnvVarButtonClick();
 
   UserDialogs& dialogs_;
   const StartupFolders folders_;
@@ -168,6 +187,9 @@ class TMakeToolForm : public QMainWindow, public ProjectWindow, public RunHost {
   bool started_ = false;
   bool shutting_down_ = false;
   PendingWait* pending_wait_ = nullptr;
+  // Set while a request to run the worker's hand-overs waits in the event queue; the worker's
+  // thread sets it, RunHandOvers clears it before running them.
+  std::atomic<bool> wake_pending_{false};
   // The save-log dialog's starting folder, kept with the settings for the log's "Save".
   QString save_dialog_dir_;
 
@@ -180,6 +202,8 @@ class TMakeToolForm : public QMainWindow, public ProjectWindow, public RunHost {
   CommandPage command_;
   SourcePathPage paths_;
   OptionsPage options_;
+  TFilterEditForm* filter_form_ = nullptr;
+  TEnvForm* env_form_ = nullptr;
 };
 
 }  // namespace vantrel

@@ -10,6 +10,7 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include "editor/EditorCommand.h"
 #include "ui/ToolFormWidgets.h"
 #include "ui/WidgetMaking.h"
 
@@ -20,12 +21,6 @@ namespace {
 // what its hint says.
 const QString kWebSiteAddress = QStringLiteral("https://www.drumlin.example/vantrel/");
 const QString kSupportAddress = QStringLiteral("mailto:support@drumlin.example");
-
-// The editor commands offered until the user's own list is stored.
-const QStringList kDesignedEditors = {
-    QStringLiteral("C:\\cw32\\cw32.exe %FILE% -g%LINE%"),
-    QStringLiteral("\"C:\\Program Files\\UltraEdit\\uedit32.exe\" \"%FILE%\" -l%LINE%"),
-};
 
 QWidget* MakePage(QTabWidget* pages, const char* name, const QString& caption) {
   QWidget* page = Named(new QWidget(pages), name);
@@ -185,7 +180,10 @@ OptionsPage BuildOptionsPage(QTabWidget* pages) {
   page.EditorCombo = Named(new QComboBox(tab), "EditorCombo");
   page.EditorCombo->setEditable(true);
   page.EditorCombo->setInsertPolicy(QComboBox::NoInsert);
-  page.EditorCombo->addItems(kDesignedEditors);
+  // The editor commands offered until the user's own list is stored.
+  for (const std::string& entry : DefaultEditorCommands()) {
+    page.EditorCombo->addItem(QString::fromStdString(entry));
+  }
   page.EditorCombo->setEditText(QString());
   page.SetEditorPathButton = MakeBrowseButton(
       tab, "SetEditorPathButton",

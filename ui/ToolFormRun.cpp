@@ -3,6 +3,7 @@
 // responsive while the worker hands its output over.
 #include <QCheckBox>
 #include <QEventLoop>
+#include <QListWidget>
 #include <QPushButton>
 #include <QStringList>
 #include <QTabWidget>
@@ -43,26 +44,22 @@ void TMakeToolForm::AfterRun() {
   if (shutting_down_) QTimer::singleShot(0, this, &QWidget::close);
 }
 
-void TMakeToolForm::ClearLog() {
-  output_log_.Clear();
-  output_.OutputListBox->FitScrollWidth(false);
-}
-
-void TMakeToolForm::RebuildView() { log_model_->Rebuild(); }
-
-void TMakeToolForm::UpdateScrollWidth() { output_.OutputListBox->FitScrollWidth(true); }
-
 void TMakeToolForm::SetLogColour(LogColour colour) {
   output_.OutputListBox->SetTextColour(colour == LogColour::kRed ? Qt::red : Qt::black);
 }
 
-void TMakeToolForm::SetCommandColumnEnabled(bool enabled) { column_.LhPanel->setEnabled(enabled); }
+void TMakeToolForm::SetCommandColumnEnabled(bool enabled) {
+  // The list itself too, so that it stays disabled whatever its panel does.
+  column_.CommandList->setEnabled(enabled);
+  column_.LhPanel->setEnabled(enabled);
+}
 
 void TMakeToolForm::ShowOutputPage() { pages_->setCurrentWidget(output_.ViewOutputTab); }
 
-void TMakeToolForm::Wait(std::chrono::milliseconds period, HandOver& hand_over,
+void TMakeToolForm::Wait(std::chrono::milliseconds period, HandOver&,
                          const std::function<bool()>& done) {
-  hand_over.RunPending();
+  // The hand-overs run from the event loop (RunHandOvers), between the window's other events;
+  // the loop ends early once a hand-over has brought the worker's end.
   if (done()) return;
   QEventLoop loop;
   QTimer::singleShot(period, &loop, &QEventLoop::quit);
@@ -71,11 +68,16 @@ void TMakeToolForm::Wait(std::chrono::milliseconds period, HandOver& hand_over,
   pending_wait_ = &wait;
   loop.exec();
   pending_wait_ = outer;
-  hand_over.RunPending();
 }
 
 void TMakeToolForm::RunHandOvers() {
-  hand_over_.RunPending();
+  // Cleared first: a hand-over queued from here on asks for a new run of this.
+  wake_pending_.store(false);
+  // One hand-over per turn of the event loop; the window's other events come in between.
+  if (hand_over_.RunPending(1) > 0 && !wake_pending_.exchange(true)) {
+    QMetaObject::invokeMethod(
+        this, [this] { Guarded([this] { RunHandOvers(); }); }, Qt::QueuedConnection);
+  }
   if (pending_wait_ && (*pending_wait_->done)()) pending_wait_->loop->quit();
 }
 
@@ -85,19 +87,6 @@ void TMakeToolForm::ShowWarning(const std::string& text) {
 
 void TMakeToolForm::WebSiteButtonClick(QPushButton* button) {
   platform::OpenWithDesktop(FromQt(button->toolTip()));
-}
-
-void TMakeToolForm::CopyLineToClipboard() {
-  const QModelIndex line = output_.OutputListBox->currentIndex();
-  if (line.isValid()) platform::SetClipboardText(FromQt(line.data().toString()));
-}
-
-void TMakeToolForm::CopyAllToClipboard() {
-  std::string all;
-  for (int row = 0; row < log_model_->rowCount(); ++row) {
-    all += FromQt(log_model_->index(row, 0).data().toString()) + "\r\n";
-  }
-  platform::SetClipboardText(all);
 }
 
 }  // namespace vantrel

@@ -1,5 +1,5 @@
-// vantrel-gui: the main window, the filter editor and the environment-variable picker, created
-// in that order, and the message loop.
+// vantrel-gui: the main window (which makes the filter editor and the environment-variable
+// picker after its own controls) and the message loop.
 #include <QApplication>
 #include <QString>
 #include <exception>
@@ -9,8 +9,6 @@
 #include "platform/qt/Desktop.h"
 #include "platform/qt/FormSettings.h"
 #include "ui/Dialogs.h"
-#include "ui/EnvVar.h"
-#include "ui/FilterForm.h"
 #include "ui/ToolForm.h"
 
 int main(int argc, char** argv) {
@@ -23,8 +21,6 @@ int main(int argc, char** argv) {
   try {
     vantrel::TMakeToolForm main_window(
         dialogs, {vantrel::platform::DocumentsFolder(), vantrel::platform::ExecutableDirectory()});
-    vantrel::TFilterEditForm filter_form(&main_window);
-    vantrel::TEnvForm env_form(&main_window);
     main_window.show();
     return app.exec();
   } catch (const vantrel::AppError& error) {

@@ -1,5 +1,7 @@
 #include "run/HandOver.h"
 
+#include <algorithm>
+
 namespace vantrel {
 
 void HandOver::SetWakeCallback(std::function<void()> wake) {
@@ -33,14 +35,19 @@ void HandOver::Post(std::function<void()> task, std::size_t max_queued) {
   Enqueue({std::move(task), nullptr});
 }
 
-std::size_t HandOver::RunPending() {
+std::size_t HandOver::RunPending(std::size_t max_tasks) {
   std::size_t ran = 0;
+  std::size_t limit = 0;
+  {
+    std::lock_guard lock(mutex_);
+    limit = std::min(queue_.size(), max_tasks);
+  }
   for (;;) {
     Entry entry;
     {
       std::lock_guard lock(mutex_);
       notified_ = false;
-      if (queue_.empty()) return ran;
+      if (queue_.empty() || ran == limit) return ran;
       entry = std::move(queue_.front());
       queue_.pop_front();
     }

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <mutex>
@@ -29,8 +30,10 @@ class HandOver {
   // order they were queued, whichever way they were queued.
   void Post(std::function<void()> task, std::size_t max_queued);
 
-  // Main side: runs every queued task, in order. Returns how many ran.
-  std::size_t RunPending();
+  // Main side: runs the queued tasks, in order, at most `max_tasks` of them and none queued
+  // after the call began (so a worker that keeps posting cannot hold the main thread here).
+  // Returns how many ran.
+  std::size_t RunPending(std::size_t max_tasks = SIZE_MAX);
 
   // Main side: blocks until a task is queued, Notify is called, or `timeout` passes.
   void WaitForWork(std::chrono::milliseconds timeout);

@@ -60,7 +60,6 @@ void OutputLog::Add(std::string_view text, const TFileError& error) {
 void OutputLog::Append(const LineBatch& batch) {
   if (batch.empty()) return;
   std::size_t first = records_.size();
-  records_.reserve(first + batch.size());
   for (std::size_t i = 0; i < batch.size(); ++i) {
     LineBatch::Entry entry = batch[i];
     Store(entry.text, entry.error);
@@ -71,10 +70,8 @@ void OutputLog::Append(const LineBatch& batch) {
 void OutputLog::Clear() {
   blocks_.clear();
   blocks_.shrink_to_fit();
-  records_.clear();
-  records_.shrink_to_fit();
-  errors_.clear();
-  errors_.shrink_to_fit();
+  records_ = {};
+  errors_ = {};
   if (listener_) listener_->Cleared();
 }
 

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -119,9 +120,10 @@ class OutputLog {
   void Notify(std::size_t first);
 
   std::vector<std::string> blocks_;  // never reallocated once filled: views stay valid
-  std::vector<Record> records_;
+  // In pieces, so that a growing log never copies what it holds.
+  std::deque<Record> records_;
   // The records of the child's lines. Most lines name no place, so those share a few values.
-  std::vector<TFileError> errors_;
+  std::deque<TFileError> errors_;
   Listener* listener_ = nullptr;
   bool retain_ = true;
 };

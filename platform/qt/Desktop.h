@@ -2,9 +2,10 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
-// What the window asks of the desktop: the user's documents folder, the shell's "open" and the
-// clipboard. Texts are UTF-8, the program's 8-bit text on this platform.
+// What the window asks of the desktop: the user's documents folder, the shell's "open", the
+// clipboard and starting a program. Texts are UTF-8, the program's 8-bit text on this platform.
 namespace vantrel::platform {
 
 // The user's documents folder as the desktop names it; std::nullopt when it names none.
@@ -16,5 +17,10 @@ void OpenWithDesktop(const std::string& target);
 
 // Puts `text` on the clipboard as plain text.
 void SetClipboardText(const std::string& text);
+
+// Starts `program` with `arguments` and does not wait for it. No shell is involved: each argument
+// reaches the program exactly as given, whatever blanks, quotes or shell characters it holds. A
+// program name without a path is looked up on PATH. Nothing is reported when the start fails.
+void StartDetached(const std::string& program, const std::vector<std::string>& arguments);
 
 }  // namespace vantrel::platform

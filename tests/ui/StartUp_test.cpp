@@ -13,6 +13,7 @@
 #include <filesystem>
 
 #include "UiFixture.h"
+#include "editor/EditorCommand.h"
 #include "platform/FileSystem.h"
 
 namespace vantrel::testing {
@@ -85,7 +86,9 @@ TEST_F(StartUpTest, LaterStartRestoresWhatTheUserLeft) {
   EXPECT_TRUE(Find<QCheckBox>("DontRunCheckBox")->isChecked());
   EXPECT_FALSE(Find<QAction>("OutputFiltered")->isChecked());
   EXPECT_EQ(Find<QComboBox>("EditorCombo")->currentText(), "vi +%LINE% %FILE%");
-  EXPECT_EQ(Find<QComboBox>("EditorCombo")->count(), 2);  // the designed entries were kept
+  // The designed entries were kept.
+  EXPECT_EQ(Find<QComboBox>("EditorCombo")->count(),
+            static_cast<int>(DefaultEditorCommands().size()));
   EXPECT_EQ(Find<QWidget>("LhPanel")->width(), 240);
   EXPECT_EQ(Find<QWidget>("OutputListBox")->font().pointSize(), 13);
   EXPECT_EQ(Find<QWidget>("OutputListBox")->font().family(), "Courier New");
@@ -129,7 +132,8 @@ TEST_F(StartUpTest, NothingStoredKeepsTheDesign) {
   EXPECT_TRUE(Find<QCheckBox>("ClearLogOnRunning")->isChecked());
   EXPECT_FALSE(Find<QCheckBox>("DontRunCheckBox")->isChecked());
   EXPECT_TRUE(Find<QAction>("OutputFiltered")->isChecked());
-  ASSERT_EQ(Find<QComboBox>("EditorCombo")->count(), 2);
+  ASSERT_EQ(Find<QComboBox>("EditorCombo")->count(),
+            static_cast<int>(DefaultEditorCommands().size()));
   EXPECT_EQ(Find<QComboBox>("EditorCombo")->itemText(1),
             R"("C:\Program Files\UltraEdit\uedit32.exe" "%FILE%" -l%LINE%)");
   EXPECT_EQ(Find<QWidget>("LhPanel")->width(), 185);

@@ -44,10 +44,40 @@ class FakeDialogs : public UserDialogs {
     return folder_answer;
   }
 
+  std::optional<QString> SaveFile(QWidget*, const FileDialogRequest& request) override {
+    save_requests.push_back(request);
+    return file_answer;
+  }
+  std::optional<QString> OpenFile(QWidget*, const FileDialogRequest& request) override {
+    open_requests.push_back(request);
+    return file_answer;
+  }
+  std::optional<QFont> PickFont(QWidget*, const QFont& current) override {
+    font_requests.push_back(current);
+    return font_answer;
+  }
+  // Records the start; starts the program for real only when a test asks for it.
+  void StartProgram(const std::string& program,
+                    const std::vector<std::string>& arguments) override {
+    started.push_back({program, arguments});
+    if (start_for_real) QtUserDialogs().StartProgram(program, arguments);
+  }
+
   std::vector<QString> errors;
   std::vector<Request> warnings;
   std::vector<Request> folder_requests;
   std::optional<QString> folder_answer;
+  std::vector<FileDialogRequest> save_requests;
+  std::vector<FileDialogRequest> open_requests;
+  std::optional<QString> file_answer;
+  std::vector<QFont> font_requests;
+  std::optional<QFont> font_answer;
+  struct Start {
+    std::string program;
+    std::vector<std::string> arguments;
+  };
+  std::vector<Start> started;
+  bool start_for_real = false;
 };
 
 // Takes the place of the desktop's browser and mail program: records what it is asked to open.

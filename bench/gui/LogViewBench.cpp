@@ -1,0 +1,250 @@
+// The output log under load: the real main window, on Qt's offscreen platform, runs one command
+// that streams compiler output (cat of a generated file, filtered by the six sample rules) until
+// the log holds about 1,000,000 lines, and measures what the user would feel:
+//   event loop    the worst lateness of a 16 ms heartbeat timer during the run (target <= 50 ms)
+//   end to view   from the child's end to the last line painted in the view
+//   toggle        "Filtered" switched at full size, until the view is laid out and painted
+//                 (target <= 100 ms, worst of four)
+//   memory        peak resident memory (getrusage) per log line, in all and above the start
+// It is not a test and CTest does not run it: start build/bin/vantrel_gui_bench by hand. It
+// works in a temporary folder of its own (home, settings, project) and removes it at the end.
+#include <sys/resource.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QByteArray>
+#include <QElapsedTimer>
+#include <QListView>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSettings>
+#include <QTimer>
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "SampleOutput.h"
+#include "platform/FileSystem.h"
+#include "platform/qt/FormSettings.h"
+#include "ui/Dialogs.h"
+#include "ui/LogView.h"
+#include "ui/ToolForm.h"
+
+namespace vantrel::bench {
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+constexpr std::size_t kLogLines = 1'000'000;
+// Of each cycle of 16 sample lines the filter keeps 12 in the log: two blank lines are dropped
+// and two "*** " lines are joined onto the line before.
+constexpr std::size_t kInputLines = (kLogLines + 11) / 12 * 16;
+constexpr int kBeatMs = 16;
+
+double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+
+long PeakRssKb() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_maxrss;
+}
+
+// Every dialog is answered with a cancel; errors are printed, so a broken run is seen.
+class QuietDialogs : public UserDialogs {
+ public:
+  void ShowError(QWidget*, const QString& message) override {
+    std::fprintf(stderr, "error: %s\n", qPrintable(message));
+  }
+  void ShowWarning(QWidget*, const QString&, const QString& text) override {
+    std::fprintf(stderr, "warning: %s\n", qPrintable(text));
+  }
+  std::optional<QString> PickFolder(QWidget*, const QString&, const QString&) override {
+    return std::nullopt;
+  }
+  std::optional<QString> SaveFile(QWidget*, const FileDialogRequest&) override {
+    return std::nullopt;
+  }
+  std::optional<QString> OpenFile(QWidget*, const FileDialogRequest&) override {
+    return std::nullopt;
+  }
+  std::optional<QFont> PickFont(QWidget*, const QFont&) override { return std::nullopt; }
+  void StartProgram(const std::string&, const std::vector<std::string>&) override {}
+};
+
+// A timer that should fire every kBeatMs; how late it fires is how long the event loop was
+// kept from running.
+class Heartbeat {
+ public:
+  Heartbeat() {
+    timer_.setTimerType(Qt::PreciseTimer);
+    timer_.setInterval(kBeatMs);
+    QObject::connect(&timer_, &QTimer::timeout, [this] { Beat(); });
+  }
+  void Start() {
+    worst_ = {};
+    late_beats_ = beats_ = 0;
+    last_ = Clock::now();
+    timer_.start();
+  }
+  void Stop() { timer_.stop(); }
+  double WorstLatenessMs() const { return Ms(worst_); }
+  int LateBeats() const { return late_beats_; }
+  int Beats() const { return beats_; }
+
+ private:
+  void Beat() {
+    const Clock::time_point now = Clock::now();
+    const Clock::duration late = now - last_ - std::chrono::milliseconds(kBeatMs);
+    worst_ = std::max(worst_, late);
+    if (late > std::chrono::milliseconds(50)) ++late_beats_;
+    ++beats_;
+    last_ = now;
+  }
+
+  QTimer timer_;
+  Clock::time_point last_;
+  Clock::duration worst_{};
+  int late_beats_ = 0;
+  int beats_ = 0;
+};
+
+// A folder of its own for home, settings and project; removed at the end.
+struct Workspace {
+  Workspace() {
+    std::string pattern = (fs::temp_directory_path() / "vantrel-gui-bench-XXXXXX").string();
+    if (!::mkdtemp(pattern.data())) std::exit(2);
+    root = pattern + "/";
+    for (const char* sub : {"home", "config", "runtime", "projects"}) {
+      fs::create_directories(root + sub);
+    }
+    fs::permissions(root + "runtime", fs::perms::owner_all);
+  }
+  ~Workspace() {
+    std::error_code ignored;
+    fs::remove_all(root, ignored);
+  }
+  std::string root;
+};
+
+void WriteText(const std::string& path, const std::string& text) {
+  std::ofstream(path, std::ios::binary) << text;
+}
+
+void WriteInput(const std::string& path) {
+  std::ofstream out(path, std::ios::binary);
+  std::string chunk;
+  for (std::size_t n = 0; n < kInputLines; ++n) {
+    chunk.append(SampleLine(n)).push_back('\n');
+    if (chunk.size() > (1 << 20)) {
+      out << chunk;
+      chunk.clear();
+    }
+  }
+  out << chunk;
+}
+
+// Waits until the view has laid out and painted what it shows.
+void Settle(QListView& view) {
+  QApplication::processEvents();
+  view.viewport()->grab();
+}
+
+int Run(const Workspace& work) {
+  const std::string projects = work.root + "projects/";
+  WriteInput(projects + "compiler-output.txt");
+  WriteText(projects + "Bench.flt", std::string(kSampleFilter));
+  WriteText(projects + "Bench.ini",
+            "[__Config__]\r\nVersion=1\r\n[__Order__]\r\nCount=1\r\nItem0=Command1\r\n"
+            "[Command1]\r\nTitle=Compile\r\nFilter=Bench\r\nUseCommand=1\r\nStartDir=" +
+                projects + "\r\nCommand=cat compiler-output.txt && touch child-ended\r\n");
+  QSettings(QSettings::UserScope, platform::kSettingsOrganization, platform::kSettingsApplication)
+      .setValue(QStringLiteral("MakeToolForm/ProjectDirEdit.Text"),
+                QString::fromStdString(projects));
+
+  QuietDialogs dialogs;
+  TMakeToolForm window(dialogs, {std::nullopt, platform::ExecutableDirectory()});
+  window.show();
+  QApplication::processEvents();
+  auto* view = window.findChild<QListView*>(QStringLiteral("OutputListBox"));
+  auto* filtered = window.findChild<QAction*>(QStringLiteral("OutputFiltered"));
+  window.findChild<QListWidget*>(QStringLiteral("CommandList"))->setCurrentRow(0);
+  const long rss_before_kb = PeakRssKb();
+
+  Heartbeat heartbeat;
+  heartbeat.Start();
+  const Clock::time_point run_start = Clock::now();
+  window.findChild<QPushButton*>(QStringLiteral("RunButton"))->click();
+  Settle(*view);
+  const auto visible_at = std::chrono::system_clock::now();
+  const Clock::time_point run_end = Clock::now();
+  heartbeat.Stop();
+
+  QAbstractItemModel* model = view->model();
+  const int rows = model->rowCount();
+  const QModelIndex last = model->index(rows - 1, 0);
+  const bool last_in_view = view->viewport()->rect().intersects(view->visualRect(last));
+  const auto ended_at =
+      std::chrono::file_clock::to_sys(fs::last_write_time(projects + "child-ended"));
+
+  double worst_toggle = 0;
+  int all_rows = 0;
+  std::size_t text_bytes = 0;
+  auto* log_model = qobject_cast<LogModel*>(model);
+  for (int i = 0; i < 4; ++i) {
+    QElapsedTimer toggle;
+    toggle.start();
+    filtered->trigger();
+    Settle(*view);
+    worst_toggle = std::max(worst_toggle, toggle.nsecsElapsed() / 1e6);
+    if (i == 0) {
+      // Unfiltered now: every log line is a row.
+      all_rows = model->rowCount();
+      for (int row = 0; row < all_rows; ++row) text_bytes += log_model->Line(row).text.size();
+    }
+  }
+  const long rss_peak_kb = PeakRssKb();
+
+  const double lateness = heartbeat.WorstLatenessMs();
+  const double end_to_view = Ms(visible_at - ended_at);
+  std::printf("log view: %zu lines of compiler output in, %d log lines (%d shown filtered)\n",
+              kInputLines, all_rows, rows);
+  std::printf("  run, start to last line painted   %8.0f ms\n", Ms(run_end - run_start));
+  std::printf("  last line in view, following      %8s     (\"%s\")\n", last_in_view ? "yes" : "NO",
+              qPrintable(last.data().toString()));
+  std::printf(
+      "  event loop, worst lateness        %8.1f ms  target <= 50 ms   %s  (%d of %d beats "
+      "over 50 ms)\n",
+      lateness, lateness <= 50 ? "ok" : "MISSED", heartbeat.LateBeats(), heartbeat.Beats());
+  std::printf("  child's end to last line painted  %8.1f ms\n", end_to_view);
+  std::printf("  \"Filtered\" toggle, worst of 4    %8.1f ms  target <= 100 ms  %s\n", worst_toggle,
+              worst_toggle <= 100 ? "ok" : "MISSED");
+  std::printf("  peak memory (max RSS)             %8.1f MiB, %.1f MiB before the run\n",
+              rss_peak_kb / 1024.0, rss_before_kb / 1024.0);
+  std::printf(
+      "  per log line                      %8.1f bytes in all, %.1f above the start, of "
+      "which %.1f bytes of text\n",
+      rss_peak_kb * 1024.0 / all_rows, (rss_peak_kb - rss_before_kb) * 1024.0 / all_rows,
+      static_cast<double>(text_bytes) / all_rows);
+  return last_in_view && all_rows >= static_cast<int>(kLogLines) ? 0 : 1;
+}
+
+}  // namespace
+}  // namespace vantrel::bench
+
+int main(int argc, char** argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  // Never the real user's home or settings.
+  const vantrel::bench::Workspace work;
+  qputenv("HOME", QByteArray::fromStdString(work.root + "home"));
+  qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString(work.root + "config"));
+  qputenv("XDG_RUNTIME_DIR", QByteArray::fromStdString(work.root + "runtime"));
+  QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
+                     QString::fromStdString(work.root + "config"));
+  QApplication app(argc, argv);
+  return vantrel::bench::Run(work);
+}

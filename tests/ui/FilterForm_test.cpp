@@ -1,0 +1,424 @@
+// The filter editor: choosing and seeding filters, the rule list and its edits, moves and
+// writes, new and deleted filters with their name checks, file errors, its stored settings, and
+// how the main window opens it.
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSettings>
+#include <QTest>
+#include <QTimer>
+#include <filesystem>
+#include <functional>
+
+#include "UiFixture.h"
+#include "platform/FileSystem.h"
+#include "ui/FilterForm.h"
+
+namespace vantrel::testing {
+namespace {
+
+constexpr char kHeader[] = "# \"String to find\",position in line or 0 to be anwhere\r\n";
+
+// The dialog on its own, shown without a modal loop, against the temporary project folder.
+class FilterFormTest : public UiTest {
+ protected:
+  void TearDown() override {
+    editor_.reset();
+    UiTest::TearDown();
+  }
+
+  TFilterEditForm& Open(const std::string& current) {
+    if (!editor_) editor_ = std::make_unique<TFilterEditForm>(dialogs_, exe_dir_);
+    editor_->hide();
+    editor_->FilterDir = projects_;
+    editor_->CurrentFilter = current;
+    editor_->show();
+    return *editor_;
+  }
+  void WriteFilter(const std::string& name, std::string_view content) const {
+    WriteFile(projects_ + name + ".flt", content);
+  }
+  std::string Filter(const std::string& name) const { return ReadFile(projects_ + name + ".flt"); }
+
+  template <class T>
+  T* Part(const char* name) const {
+    T* widget = editor_->findChild<T*>(QString::fromLatin1(name));
+    EXPECT_NE(widget, nullptr) << name;
+    return widget;
+  }
+  QListWidget* Rules() const { return Part<QListWidget>("FilterList"); }
+  QComboBox* Chooser() const { return Part<QComboBox>("FilterComboBox"); }
+  QLineEdit* RuleEdit() const { return Part<QLineEdit>("FilterStringEdit"); }
+  QPushButton* Button(const char* name) const { return Part<QPushButton>(name); }
+  bool Enabled(const char* button) const { return Button(button)->isEnabled(); }
+
+  QStringList RuleTexts() const {
+    QStringList texts;
+    for (int i = 0; i < Rules()->count(); ++i) texts << Rules()->item(i)->text();
+    return texts;
+  }
+  QStringList Entries() const {
+    QStringList entries;
+    for (int i = 0; i < Chooser()->count(); ++i) entries << Chooser()->itemText(i);
+    return entries;
+  }
+  // Picks an entry from the chooser with the keyboard, as a user does.
+  void Pick(const QString& name) {
+    const int wanted = Chooser()->findText(name);
+    ASSERT_GE(wanted, 0) << name.toStdString();
+    while (Chooser()->currentIndex() < wanted) QTest::keyClick(Chooser(), Qt::Key_Down);
+    while (Chooser()->currentIndex() > wanted) QTest::keyClick(Chooser(), Qt::Key_Up);
+  }
+  // Replaces the selected rule line's text by typing.
+  void RetypeRule(const QString& text) {
+    RuleEdit()->selectAll();
+    QTest::keyClicks(RuleEdit(), text);
+  }
+
+  std::unique_ptr<TFilterEditForm> editor_;
+};
+
+// A folder without filters gets the default filter from the program's folder, which is listed
+// and loaded; when the program's folder has none, the dialog shows nothing to write.
+TEST_F(FilterFormTest, FolderWithoutFiltersIsSeededFromTheProgramFolder) {
+  Open("Anything");
+  const std::string seed = ReadFile(exe_dir_ + "Keilv312.flt");
+  EXPECT_EQ(Filter("Keilv312"), seed);
+  EXPECT_EQ(Entries(), QStringList{"Keilv312"});
+  EXPECT_EQ(Chooser()->currentText(), "Keilv312");
+  ASSERT_EQ(Rules()->count(), 6) << "the seed's six rule lines, its comment hidden";
+  EXPECT_EQ(RuleTexts().front(), "\"ERROR \",1,keepline");
+  EXPECT_EQ(RuleTexts().back(), "\"ASSEMBLER V\",0,delete");
+  EXPECT_TRUE(dialogs_.errors.empty());
+
+  std::filesystem::remove(projects_ + "Keilv312.flt");
+  std::filesystem::remove(exe_dir_ + "Keilv312.flt");
+  Open("Keilv312");
+  EXPECT_TRUE(Entries().isEmpty());
+  EXPECT_TRUE(RuleTexts().isEmpty()) << "nothing left of the earlier showing";
+  EXPECT_FALSE(Enabled("ApplyButton"));
+  EXPECT_TRUE(dialogs_.errors.empty()) << "a failed copy is not reported";
+}
+
+// The filter field's name chooses its filter without regard to letter case; an empty or
+// unknown name chooses the first entry. Showing again reads the folder again.
+TEST_F(FilterFormTest, ChoosesTheCurrentFilterIgnoringCaseElseTheFirst) {
+  WriteFilter("Alpha", "\"alpha\"\r\n");
+  WriteFilter("Beta", "\"beta\"\r\n");
+  struct Case {
+    const char* name;
+    const char* current;
+    const char* chosen;  // nullptr: the first entry
+  };
+  const Case cases[] = {
+      {"other letter case", "bETA", "Beta"},
+      {"exact name", "Alpha", "Alpha"},
+      {"empty name", "", nullptr},
+      {"no such filter", "Gamma", nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Open(c.current);
+    ASSERT_EQ(Entries().size(), 2);
+    const QString chosen = c.chosen ? QString::fromLatin1(c.chosen) : Chooser()->itemText(0);
+    EXPECT_EQ(Chooser()->currentText(), chosen);
+    EXPECT_EQ(RuleTexts(), QStringList{"\"" + chosen.toLower() + "\""});
+  }
+}
+
+// Comment lines and lines that are blank apart from control characters never show; every
+// other line shows unchanged, and the first is selected.
+TEST_F(FilterFormTest, RuleListHidesCommentAndBlankLines) {
+  WriteFilter("F",
+              "# one\r\n#two\r\n\r\n  \t\r\n\x01\r\n\"A\",0,keep\r\n plain\rnot a rule\n\"B\"");
+  Open("F");
+  EXPECT_EQ(RuleTexts(), (QStringList{"\"A\",0,keep", " plain", "not a rule", "\"B\""}));
+  EXPECT_EQ(Rules()->currentRow(), 0);
+  EXPECT_EQ(RuleEdit()->text(), "\"A\",0,keep");
+  EXPECT_FALSE(Enabled("MoveUpButton"));
+  EXPECT_TRUE(Enabled("MoveDownButton"));
+  EXPECT_FALSE(Enabled("ApplyButton"));
+}
+
+// An edit changes the list at once and enables Apply; selecting another line disables Apply
+// though the edit is kept; Ok writes nothing, and the next showing reads the file again.
+TEST_F(FilterFormTest, EditThenSelectAnotherLineAndOkWithoutApply) {
+  const std::string content = "\"A\"\r\n\"B\"\r\n";
+  WriteFilter("F", content);
+  Open("F");
+  QTest::keyClicks(RuleEdit(), ",0");
+  EXPECT_EQ(RuleTexts(), (QStringList{"\"A\",0", "\"B\""}));
+  EXPECT_TRUE(Enabled("ApplyButton"));
+
+  Rules()->setCurrentRow(1);
+  EXPECT_EQ(RuleEdit()->text(), "\"B\"");
+  EXPECT_FALSE(Enabled("ApplyButton"));
+  EXPECT_EQ(RuleTexts().front(), "\"A\",0") << "the edit stays in the list";
+
+  Button("OkButton")->click();
+  EXPECT_FALSE(editor_->isVisible());
+  EXPECT_EQ(editor_->result(), QDialog::Accepted);
+  EXPECT_EQ(Filter("F"), content);
+  Open("F");
+  EXPECT_EQ(RuleTexts(), (QStringList{"\"A\"", "\"B\""}));
+}
+
+// Apply writes the header and the lines in their new order with CR LF, keeping the bytes of
+// lines it did not touch (even when they are no UTF-8), and drops the old comments.
+TEST_F(FilterFormTest, ApplyWritesTheExactBytes) {
+  WriteFilter("F", "# old comment\r\n\"caf\xe9\",0,keepline\n\n\"B\",1,delete\r\n\"C\"");
+  Open("F");
+  Rules()->setCurrentRow(2);
+  RetypeRule("\"D\",0,keep");
+  Button("MoveUpButton")->click();
+  EXPECT_EQ(Rules()->currentRow(), 1);
+  ASSERT_TRUE(Enabled("ApplyButton"));
+
+  Button("ApplyButton")->click();
+  EXPECT_EQ(Filter("F"), std::string(kHeader) + "\"caf\xe9\",0,keepline\r\n\"D\",0,keep\r\n" +
+                             "\"B\",1,delete\r\n");
+  EXPECT_FALSE(Enabled("ApplyButton"));
+  EXPECT_TRUE(dialogs_.errors.empty());
+}
+
+// The menu's shortcuts move the selected line like the buttons, and do nothing at the ends.
+TEST_F(FilterFormTest, MoveShortcutsDoNothingAtTheEnds) {
+  WriteFilter("F", "\"A\"\r\n\"B\"\r\n\"C\"\r\n");
+  Open("F");
+  QApplication::setActiveWindow(editor_.get());
+  Rules()->setFocus();
+  const auto ctrl_shift = Qt::ControlModifier | Qt::ShiftModifier;
+
+  QTest::keyClick(Rules(), Qt::Key_Up, ctrl_shift);
+  EXPECT_EQ(RuleTexts(), (QStringList{"\"A\"", "\"B\"", "\"C\""}));
+  EXPECT_FALSE(Enabled("ApplyButton"));
+
+  QTest::keyClick(Rules(), Qt::Key_Down, ctrl_shift);
+  EXPECT_EQ(RuleTexts(), (QStringList{"\"B\"", "\"A\"", "\"C\""}));
+  EXPECT_EQ(Rules()->currentRow(), 1);
+  EXPECT_EQ(RuleEdit()->text(), "\"A\"");
+  EXPECT_TRUE(Enabled("MoveUpButton"));
+  EXPECT_TRUE(Enabled("ApplyButton"));
+
+  Rules()->setCurrentRow(2);
+  QTest::keyClick(Rules(), Qt::Key_Down, ctrl_shift);
+  EXPECT_EQ(RuleTexts(), (QStringList{"\"B\"", "\"A\"", "\"C\""}));
+  EXPECT_FALSE(Enabled("ApplyButton"));
+  EXPECT_FALSE(Enabled("MoveDownButton"));
+}
+
+// "New Filter" asks for a name and offers "Confirm" only for a safe name that names no file;
+// Enter confirms, which makes an empty file, lists and chooses it, back in normal mode.
+TEST_F(FilterFormTest, NewFilterChecksTheNameAndCreatesAnEmptyFilter) {
+  WriteFilter("Alpha", "\"alpha\"\r\n");
+  Open("Alpha");
+  Button("NewFilter")->click();
+  ASSERT_TRUE(Chooser()->isEditable());
+  EXPECT_EQ(Chooser()->currentText(), "New Filter");
+  EXPECT_EQ(Button("NewFilter")->text(), "Confirm");
+  EXPECT_TRUE(Button("NewFilter")->isDefault());
+  EXPECT_FALSE(Button("OkButton")->isDefault());
+  EXPECT_FALSE(Enabled("DeleteButton"));
+  EXPECT_TRUE(Enabled("NewFilter"));
+
+  struct Case {
+    const char* name;
+    QString text;
+    bool acceptable;
+  };
+  const Case cases[] = {
+      {"existing name", "Alpha", false},
+      {"existing name with blanks", "  Alpha ", false},
+      {"existing file by its full name", "Alpha.flt", false},
+      {"blanks only", "   ", false},
+      {"path separator", "../outside", false},
+      {"backslash", "a\\b", false},
+      {"parent folder", "..", false},
+      {"this folder", ".", false},
+      {"NUL", QStringLiteral("a") + QChar(0) + QStringLiteral("b"), false},
+      {"fresh name with blanks", " gcc ", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Chooser()->setEditText(c.text);
+    EXPECT_EQ(Enabled("NewFilter"), c.acceptable);
+  }
+
+  QTest::keyClick(Chooser()->lineEdit(), Qt::Key_Return);
+  EXPECT_TRUE(platform::FileExists(projects_ + "gcc.flt"));
+  EXPECT_EQ(Filter("gcc"), "");
+  EXPECT_EQ(Button("NewFilter")->text(), "New");
+  EXPECT_FALSE(Button("NewFilter")->isDefault());
+  EXPECT_TRUE(Button("OkButton")->isDefault());
+  EXPECT_FALSE(Chooser()->isEditable());
+  EXPECT_EQ(Entries().back(), "gcc");
+  EXPECT_EQ(Chooser()->currentText(), "gcc");
+  EXPECT_TRUE(RuleTexts().isEmpty());
+  EXPECT_FALSE(Enabled("ApplyButton"));
+  EXPECT_TRUE(Enabled("DeleteButton"));
+  EXPECT_TRUE(dialogs_.errors.empty());
+}
+
+// Picking an entry while a new name is asked for leaves that mode and creates nothing.
+TEST_F(FilterFormTest, PickingAnEntryLeavesNewFilterMode) {
+  WriteFilter("Alpha", "\"alpha\"\r\n");
+  WriteFilter("Beta", "\"beta\"\r\n");
+  Open("Alpha");
+  Button("NewFilter")->click();
+  Chooser()->setEditText("Fresh");
+  const QString other = Chooser()->itemText(Chooser()->currentIndex() == 0 ? 1 : 0);
+  Pick(other);
+  EXPECT_EQ(Button("NewFilter")->text(), "New Filter");
+  EXPECT_TRUE(Button("OkButton")->isDefault());
+  EXPECT_FALSE(Chooser()->isEditable());
+  EXPECT_TRUE(Enabled("DeleteButton"));
+  EXPECT_FALSE(platform::FileExists(projects_ + "Fresh.flt"));
+  EXPECT_EQ(RuleTexts(), QStringList{"\"" + other.toLower() + "\""});
+}
+
+// Delete removes the entry and its file, then loads the entry now at that place, or the one
+// before when the last went; with none left the list is empty and nothing can be applied.
+TEST_F(FilterFormTest, DeleteChoosesTheNextOrThePreviousEntry) {
+  for (const char* name : {"A", "B", "C"}) WriteFilter(name, std::string("\"") + name + "\"\r\n");
+  Open("");
+  const QStringList listed = Entries();
+  ASSERT_EQ(listed.size(), 3);
+
+  Button("DeleteButton")->click();  // the first
+  EXPECT_FALSE(platform::FileExists(projects_ + listed[0].toStdString() + ".flt"));
+  EXPECT_EQ(Entries(), (QStringList{listed[1], listed[2]}));
+  EXPECT_EQ(Chooser()->currentText(), listed[1]);
+  EXPECT_EQ(RuleTexts(), QStringList{"\"" + listed[1] + "\""});
+
+  Pick(listed[2]);
+  Button("DeleteButton")->click();  // the last
+  EXPECT_FALSE(platform::FileExists(projects_ + listed[2].toStdString() + ".flt"));
+  EXPECT_EQ(Chooser()->currentText(), listed[1]);
+  EXPECT_EQ(RuleTexts(), QStringList{"\"" + listed[1] + "\""});
+
+  Button("DeleteButton")->click();  // the only one
+  EXPECT_TRUE(Entries().isEmpty());
+  EXPECT_TRUE(RuleTexts().isEmpty());
+  EXPECT_TRUE(RuleEdit()->text().isEmpty());
+  EXPECT_FALSE(Enabled("ApplyButton"));
+  EXPECT_TRUE(dialogs_.errors.empty());
+}
+
+// An entry whose name is not a safe file name ("." from the file "..flt") is never deleted.
+TEST_F(FilterFormTest, DeleteRefusesAnUnsafeName) {
+  WriteFilter(".", "\"dot\"\r\n");
+  Open(".");
+  ASSERT_EQ(Entries(), QStringList{"."});
+  Button("DeleteButton")->click();
+  EXPECT_EQ(Entries(), QStringList{"."});
+  EXPECT_TRUE(platform::FileExists(projects_ + "..flt"));
+}
+
+// A filter that cannot be read shows the error and keeps the list, with nothing to apply; a
+// write that fails shows the error and leaves Apply enabled.
+TEST_F(FilterFormTest, FileErrorsAreShownAndKeepTheRules) {
+  WriteFilter("A", "\"a\"\r\n");
+  WriteFilter("B", "\"b\"\r\n");
+  Open("A");
+  RetypeRule("\"a2\"");
+  ASSERT_TRUE(Enabled("ApplyButton"));
+  // A folder where a filter file should be: it can be neither read nor replaced.
+  std::filesystem::remove(projects_ + "B.flt");
+  std::filesystem::create_directory(projects_ + "B.flt");
+  Pick("B");
+  ASSERT_EQ(dialogs_.errors.size(), 1u);
+  EXPECT_TRUE(dialogs_.errors[0].startsWith("Cannot open file \"" +
+                                            QString::fromStdString(projects_) + "B.flt\""))
+      << dialogs_.errors[0].toStdString();
+  EXPECT_EQ(RuleTexts(), QStringList{"\"a2\""});
+  EXPECT_FALSE(Enabled("ApplyButton")) << "A's rules must not be written as B's";
+
+  dialogs_.errors.clear();
+  Pick("A");
+  RetypeRule("\"a3\"");
+  std::filesystem::remove(projects_ + "A.flt");
+  std::filesystem::create_directory(projects_ + "A.flt");
+  Button("ApplyButton")->click();
+  ASSERT_EQ(dialogs_.errors.size(), 1u);
+  EXPECT_EQ(dialogs_.errors[0],
+            "Unable to write to " + QString::fromStdString(projects_) + "A.flt");
+  EXPECT_TRUE(Enabled("ApplyButton"));
+}
+
+// The placement and the rule list's width are stored in "FilterForm" when the dialog closes,
+// and the width comes back at the next program run.
+TEST_F(FilterFormTest, PlacementAndRuleListWidthAreStored) {
+  Open("");
+  Button("CancelButton")->click();
+  {
+    QSettings store(QSettings::UserScope, "Drumlin", "Vantrel");
+    EXPECT_TRUE(store.contains("FilterForm/Placement"));
+    EXPECT_EQ(store.value("FilterForm/LhPanel.Width").toInt(), Part<QWidget>("LhPanel")->width());
+    store.remove("FilterForm/Placement");
+    store.setValue("FilterForm/LhPanel.Width", 300);
+  }
+  editor_.reset();
+  Open("");
+  auto* rules_panel = Part<QWidget>("LhPanel");
+  EXPECT_TRUE(QTest::qWaitFor([&] { return rules_panel->width() == 300; })) << rules_panel->width();
+}
+
+// Clicks `opener`, which shows `dialog` modally, runs `while_open` inside the dialog's own
+// event loop, and cancels the dialog if `while_open` left it open, so a test never blocks.
+void WhileModal(QPushButton* opener, QDialog* dialog, const std::function<void()>& while_open) {
+  bool ran = false;
+  QTimer::singleShot(0, dialog, [&] {
+    ran = true;
+    EXPECT_TRUE(dialog->isVisible() && dialog->isModal());
+    while_open();
+    if (dialog->isVisible()) dialog->reject();
+  });
+  opener->click();
+  EXPECT_TRUE(ran);
+}
+
+using FilterEditorWindowTest = UiTest;
+
+// The main window opens the editor on its filter field's name and its project folder; after Ok
+// its filter choice lists the folder again and the command's stored filter shows again, after
+// Cancel nothing changes in the window.
+TEST_F(FilterEditorWindowTest, EditFilterButtonOpensTheEditorAndRefreshesAfterOk) {
+  WriteProject("Build", kThreeCommands);
+  WriteFile(projects_ + "Keilv312.flt", ReadFile(exe_dir_ + "Keilv312.flt"));
+  WriteFile(projects_ + "Other.flt", "\"other\"\r\n");
+  StartInProjects();
+  Find<QListWidget>("CommandList")->setCurrentRow(0);
+  auto* filter_field = Find<QComboBox>("FilterComboBox");
+  filter_field->setEditText("kEILV312");
+  auto* editor = form_->findChild<TFilterEditForm*>();
+  ASSERT_NE(editor, nullptr);
+  auto* chooser = editor->findChild<QComboBox*>("FilterComboBox");
+  auto* new_filter = editor->findChild<QPushButton*>("NewFilter");
+  auto create = [&](const char* name) {
+    new_filter->click();
+    chooser->setEditText(name);
+    new_filter->click();
+  };
+
+  WhileModal(Find<QPushButton>("EditFilterButton"), editor, [&] {
+    EXPECT_EQ(editor->FilterDir, projects_);
+    EXPECT_EQ(chooser->currentText(), "Keilv312");
+    create("Extra");
+    editor->findChild<QPushButton*>("OkButton")->click();
+  });
+  EXPECT_EQ(editor->result(), QDialog::Accepted);
+  EXPECT_GE(filter_field->findText("Extra"), 0) << "listed again after Ok";
+  EXPECT_EQ(filter_field->currentText(), "kEILV312") << "the command's stored filter";
+
+  WhileModal(Find<QPushButton>("EditFilterButton"), editor, [&] {
+    create("Late");
+    editor->findChild<QPushButton*>("CancelButton")->click();
+  });
+  EXPECT_TRUE(platform::FileExists(projects_ + "Late.flt"));
+  EXPECT_LT(filter_field->findText("Late"), 0) << "not listed after Cancel";
+  EXPECT_EQ(Stored("Build", "Command1", "Filter"), "kEILV312");
+}
+
+}  // namespace
+}  // namespace vantrel::testing
