@@ -1,7 +1,7 @@
 #include "run/ErrorLocation.h"
 
-#include <string.h>
-
+#include <algorithm>
+#include <functional>
 #include <string_view>
 
 #include "common/NumberText.h"
@@ -14,10 +14,18 @@ namespace {
 // reads as it is defined; parts and removals outside the text are clamped, never errors.
 
 std::size_t Pos(std::string_view needle, const std::string& text) {
-  // memmem rather than find: every line of output is searched for " IN LINE ", and find would
-  // stop at each blank of the line to compare.
-  const void* found = ::memmem(text.data(), text.size(), needle.data(), needle.size());
-  return found ? static_cast<std::size_t>(static_cast<const char*>(found) - text.data()) + 1 : 0;
+  std::size_t found = text.find(needle);
+  return found == std::string::npos ? 0 : found + 1;
+}
+
+// Every line of output is searched for the marker, so that search has a searcher of its own,
+// built once: a plain find would stop at every blank of the line to compare.
+constexpr std::string_view kMarker = " IN LINE ";
+
+std::size_t MarkerPos(const std::string& text) {
+  static const std::boyer_moore_horspool_searcher searcher(kMarker.begin(), kMarker.end());
+  auto found = std::search(text.begin(), text.end(), searcher);
+  return found == text.end() ? 0 : static_cast<std::size_t>(found - text.begin()) + 1;
 }
 
 // The part of `text` that begins at `start` and is at most `count` characters long.
@@ -35,7 +43,7 @@ void Delete(std::string& text, std::int64_t start, std::int64_t count) {
 }  // namespace
 
 LocatedLine LocateError(std::string text) {
-  const std::int64_t s = static_cast<std::int64_t>(Pos(" IN LINE ", text));
+  const std::int64_t s = static_cast<std::int64_t>(MarkerPos(text));
   if (s == 0) return {std::move(text), {}, 0};
 
   // Leaves the blank that followed " IN LINE" at position s.
