@@ -22,7 +22,7 @@ std::size_t Pos(std::string_view needle, const std::string& text) {
 // built once: a plain find would stop at every blank of the line to compare.
 constexpr std::string_view kMarker = " IN LINE ";
 
-std::size_t MarkerPos(const std::string& text) {
+std::size_t MarkerPos(std::string_view text) {
   static const std::boyer_moore_horspool_searcher searcher(kMarker.begin(), kMarker.end());
   auto found = std::search(text.begin(), text.end(), searcher);
   return found == text.end() ? 0 : static_cast<std::size_t>(found - text.begin()) + 1;
@@ -41,6 +41,8 @@ void Delete(std::string& text, std::int64_t start, std::int64_t count) {
 }
 
 }  // namespace
+
+bool HasErrorMarker(std::string_view text) { return MarkerPos(text) != 0; }
 
 LocatedLine LocateError(std::string text) {
   const std::int64_t s = static_cast<std::int64_t>(MarkerPos(text));

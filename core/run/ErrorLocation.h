@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace vantrel {
 
@@ -20,5 +21,8 @@ struct LocatedLine {
 //   "A IN LINE 42"             -> "A 42 @ Line0", no file
 //   "A IN LINE 5 OF D:\X.SRC: err" -> "A \X.SRC: err @ Line5", file "d"
 LocatedLine LocateError(std::string text);
+
+// True when the line holds " IN LINE ", so that LocateError would change it.
+bool HasErrorMarker(std::string_view text);
 
 }  // namespace vantrel

@@ -97,10 +97,12 @@ void OutputDelivery::FilterNewLine(std::string text) {
 
 void OutputDelivery::Emit(OutputLine line) {
   // The console code page is the window's on this system: no conversion.
+  if (!HasErrorMarker(line.text)) {
+    if (!line.text.empty()) ready_.Add(line.text, {}, 0, line.filtered_out);
+    return;
+  }
   LocatedLine located = LocateError(std::move(line.text));
-  if (located.text.empty()) return;
-  ready_.Add(located.text,
-             TFileError(std::move(located.source_file), located.source_line, line.filtered_out));
+  ready_.Add(located.text, located.source_file, located.source_line, line.filtered_out);
 }
 
 LineBatch OutputDelivery::TakeLines(LineBatch spare) {

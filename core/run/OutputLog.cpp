@@ -11,21 +11,33 @@ constexpr std::size_t kBlockSize = 4 * 1024 * 1024;
 }  // namespace
 
 void OutputLog::Store(std::string_view text, const TFileError* error) {
+  if (error) {
+    StoreChildLine(text, error->SourceFile, error->SourceLine, error->Hidden);
+    return;
+  }
+  StoreText(text, 0);
+}
+
+void OutputLog::StoreChildLine(std::string_view text, std::string_view source_file,
+                               std::int32_t source_line, bool hidden) {
+  // Consecutive lines mostly carry equal records (no place, not hidden): they share one.
+  if (errors_.empty() || errors_.back().SourceFile != source_file ||
+      errors_.back().SourceLine != source_line || errors_.back().Hidden != hidden) {
+    errors_.emplace_back(std::string(source_file), source_line, hidden);
+  }
+  StoreText(text, static_cast<std::uint32_t>(errors_.size()));
+}
+
+void OutputLog::StoreText(std::string_view text, std::uint32_t error) {
   if (blocks_.empty() || blocks_.back().capacity() - blocks_.back().size() < text.size()) {
     blocks_.emplace_back();
     blocks_.back().reserve(std::max(kBlockSize, text.size()));
   }
   std::string& block = blocks_.back();
-  Record record{static_cast<std::uint32_t>(blocks_.size() - 1),
-                static_cast<std::uint32_t>(block.size()), static_cast<std::uint32_t>(text.size()),
-                0};
+  records_.push_back({static_cast<std::uint32_t>(blocks_.size() - 1),
+                      static_cast<std::uint32_t>(block.size()),
+                      static_cast<std::uint32_t>(text.size()), error});
   block.append(text);
-  if (error) {
-    // Consecutive lines often carry equal records (no place, not hidden): share them.
-    if (errors_.empty() || !(errors_.back() == *error)) errors_.push_back(*error);
-    record.error = static_cast<std::uint32_t>(errors_.size());
-  }
-  records_.push_back(record);
 }
 
 OutputLog::Line OutputLog::operator[](std::size_t index) const {
@@ -62,7 +74,7 @@ void OutputLog::Append(const LineBatch& batch) {
   std::size_t first = records_.size();
   for (std::size_t i = 0; i < batch.size(); ++i) {
     LineBatch::Entry entry = batch[i];
-    Store(entry.text, entry.error);
+    StoreChildLine(entry.text, entry.source_file, entry.source_line, entry.hidden);
   }
   Notify(first);
 }

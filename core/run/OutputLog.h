@@ -28,27 +28,37 @@ struct TFileError {
 // so that a worker thread can make them without one allocation per line.
 class LineBatch {
  public:
+  // A line as read: valid until the batch next changes.
   struct Entry {
     std::string_view text;
-    const TFileError* error;
+    std::string_view source_file;
+    std::int32_t source_line;
+    bool hidden;
+
+    TFileError Error() const { return TFileError(std::string(source_file), source_line, hidden); }
   };
 
-  void Add(std::string_view text, TFileError error) {
-    records_.push_back({static_cast<std::uint32_t>(text_.size()),
-                        static_cast<std::uint32_t>(text.size()), std::move(error)});
+  void Add(std::string_view text, std::string_view source_file, std::int32_t source_line,
+           bool hidden) {
+    Record record{static_cast<std::uint32_t>(text_.size()),
+                  static_cast<std::uint32_t>(text.size()),
+                  0,
+                  static_cast<std::uint32_t>(source_file.size()),
+                  source_line,
+                  hidden};
     text_.append(text);
+    record.file_offset = static_cast<std::uint32_t>(text_.size());
+    text_.append(source_file);
+    records_.push_back(record);
   }
   std::size_t size() const { return records_.size(); }
   bool empty() const { return records_.empty(); }
   Entry operator[](std::size_t index) const {
     const Record& record = records_[index];
-    return {std::string_view(text_).substr(record.offset, record.length), &record.error};
+    std::string_view text(text_);
+    return {text.substr(record.offset, record.length),
+            text.substr(record.file_offset, record.file_length), record.source_line, record.hidden};
   }
-  void Reserve(std::size_t lines, std::size_t bytes) {
-    records_.reserve(lines);
-    text_.reserve(bytes);
-  }
-  std::size_t TextBytes() const { return text_.size(); }
   // Empties the batch and keeps its memory for the next lines.
   void Clear() {
     text_.clear();
@@ -56,10 +66,14 @@ class LineBatch {
   }
 
  private:
+  // Plain numbers only, so that adding a line costs no construction beyond the copy of its text.
   struct Record {
     std::uint32_t offset;
     std::uint32_t length;
-    TFileError error;
+    std::uint32_t file_offset;
+    std::uint32_t file_length;
+    std::int32_t source_line;
+    bool hidden;
   };
   std::string text_;
   std::vector<Record> records_;
@@ -117,6 +131,10 @@ class OutputLog {
   };
 
   void Store(std::string_view text, const TFileError* error);
+  void StoreText(std::string_view text, std::uint32_t error);
+  // Stores a child's line; consecutive equal records are shared.
+  void StoreChildLine(std::string_view text, std::string_view source_file, std::int32_t source_line,
+                      bool hidden);
   void Notify(std::size_t first);
 
   std::vector<std::string> blocks_;  // never reallocated once filled: views stay valid

@@ -54,7 +54,7 @@ std::vector<Shown> Deliver(const std::vector<std::string_view>& batches, const F
   auto take = [&] {
     LineBatch lines = delivery.TakeLines();
     for (std::size_t i = 0; i < lines.size(); ++i) {
-      shown.push_back({std::string(lines[i].text), *lines[i].error});
+      shown.push_back({std::string(lines[i].text), lines[i].Error()});
     }
   };
   for (std::string_view batch : batches) {
