@@ -1,5 +1,6 @@
 #include "run/OutputDelivery.h"
 
+#include <algorithm>
 #include <cstring>
 #include <utility>
 
@@ -18,6 +19,20 @@ OutputDelivery::OutputDelivery(const FilterRules& rules)
         }
       }) {}
 
+namespace {
+
+// The position of the next `c` at or after `from`, or `end`; `cache` keeps the last answer, so
+// a byte that is rare in the output is searched for once per batch rather than once per line.
+const char* NextOf(char c, const char* from, const char* end, const char*& cache) {
+  if (!cache || cache < from) {
+    cache = static_cast<const char*>(std::memchr(from, c, static_cast<std::size_t>(end - from)));
+    if (!cache) cache = end;
+  }
+  return cache;
+}
+
+}  // namespace
+
 void OutputDelivery::Feed(std::string_view bytes) {
   const char* p = bytes.data();
   const char* const end = p + bytes.size();
@@ -25,19 +40,17 @@ void OutputDelivery::Feed(std::string_view bytes) {
     after_cr_ = false;
     if (*p == '\n') ++p;
   }
-  // The next LF is searched for once and kept, so output with CR line ends only is not
-  // scanned again for every line.
   const char* next_lf = nullptr;
+  const char* next_cr = nullptr;
+  const char* next_nul = nullptr;
   while (p < end) {
-    if (!next_lf || next_lf < p) {
-      next_lf = static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)));
-      if (!next_lf) next_lf = end;
+    const char* stop = std::min(NextOf('\n', p, end, next_lf), NextOf('\r', p, end, next_cr));
+    // NUL bytes are dropped; the line goes on after them.
+    while (NextOf('\0', p, end, next_nul) < stop) {
+      partial_.append(p, static_cast<std::size_t>(next_nul - p));
+      p = next_nul + 1;
     }
-    const char* stop = next_lf;
-    if (const void* cr = std::memchr(p, '\r', static_cast<std::size_t>(stop - p))) {
-      stop = static_cast<const char*>(cr);
-    }
-    AppendWithoutNul(p, stop);
+    partial_.append(p, static_cast<std::size_t>(stop - p));
     if (stop == end) return;  // no line end yet: the line goes on in the next batch
     EndLine();
     p = stop + 1;
@@ -51,57 +64,48 @@ void OutputDelivery::Feed(std::string_view bytes) {
   }
 }
 
-void OutputDelivery::AppendWithoutNul(const char* from, const char* to) {
-  // NUL bytes are dropped; the line goes on after them.
-  while (from < to) {
-    const char* nul =
-        static_cast<const char*>(std::memchr(from, '\0', static_cast<std::size_t>(to - from)));
-    const char* stop = nul ? nul : to;
-    partial_.append(from, static_cast<std::size_t>(stop - from));
-    from = nul ? nul + 1 : to;
-  }
-}
-
 void OutputDelivery::Finish() {
   if (!partial_.empty()) EndLine();
   after_cr_ = false;
-  if (held_) {
-    Emit(std::move(*held_));
-    held_.reset();
+  if (holding_) {
+    Emit(window_.front());
+    holding_ = false;
   }
 }
 
 void OutputDelivery::EndLine() {
-  std::string text;
-  text.swap(partial_);
-  FilterNewLine(std::move(text));
-}
-
-void OutputDelivery::FilterNewLine(std::string text) {
   // The filter only ever looks at the new line and the one kept before it, so a two-line window
-  // gives exactly what filtering the whole output would.
-  window_.clear();
-  if (held_) window_.push_back(std::move(*held_));
-  held_.reset();
-  window_.push_back(OutputLine{std::move(text), false});
-  std::ptrdiff_t index = static_cast<std::ptrdiff_t>(window_.size()) - 1;
+  // gives exactly what filtering the whole output would. The window's strings are reused from
+  // line to line, so a line costs no allocation once they have grown.
+  const std::size_t size = holding_ ? 2 : 1;
+  while (window_.size() > size) {
+    spare_ = std::move(window_.back().text);
+    window_.pop_back();
+  }
+  while (window_.size() < size) window_.push_back(OutputLine{std::move(spare_), false});
+  OutputLine& fresh = window_.back();
+  fresh.text.assign(partial_);
+  fresh.filtered_out = false;
+  partial_.clear();
+
+  std::ptrdiff_t index = static_cast<std::ptrdiff_t>(size) - 1;
   FilterLine(rules_, window_, index, report_unknown_action_);
 
   std::size_t final_count = window_.size();
-  if (can_join_ && final_count > 0) {
-    held_ = std::move(window_.back());
-    --final_count;
-  }
-  for (std::size_t i = 0; i < final_count; ++i) Emit(std::move(window_[i]));
+  holding_ = can_join_ && final_count > 0;
+  if (holding_) --final_count;
+  for (std::size_t i = 0; i < final_count; ++i) Emit(window_[i]);
+  // The held line goes to the front, where the next line's window starts.
+  if (holding_ && final_count == 1) std::swap(window_[0], window_[1]);
 }
 
-void OutputDelivery::Emit(OutputLine line) {
+void OutputDelivery::Emit(const OutputLine& line) {
   // The console code page is the window's on this system: no conversion.
   if (!HasErrorMarker(line.text)) {
     if (!line.text.empty()) ready_.Add(line.text, {}, 0, line.filtered_out);
     return;
   }
-  LocatedLine located = LocateError(std::move(line.text));
+  LocatedLine located = LocateError(line.text);
   ready_.Add(located.text, located.source_file, located.source_line, line.filtered_out);
 }
 

@@ -43,21 +43,22 @@ class OutputDelivery {
   std::size_t TakeUnknownActions();
 
  private:
-  void AppendWithoutNul(const char* from, const char* to);
+  // Filters the line in `partial_`, which is then emptied.
   void EndLine();
-  void FilterNewLine(std::string text);
-  void Emit(OutputLine line);
+  void Emit(const OutputLine& line);
 
   const FilterRules& rules_;
   LineBatch ready_;
   std::size_t new_unknown_actions_ = 0;
-  const bool can_join_;             // the rules hold an "append" rule
-  std::string partial_;             // the current line's bytes so far
-  bool after_cr_ = false;           // the last line ended with CR: an LF right after it is skipped
-  std::optional<OutputLine> held_;  // the last kept line while a later line may still join it
-  std::vector<bool> warned_;        // rules whose missing action was already reported
+  const bool can_join_;    // the rules hold an "append" rule
+  std::string partial_;    // the current line's bytes so far
+  bool after_cr_ = false;  // the last line ended with CR: an LF right after it is skipped
+  // window_.front() is the last kept line while a later line may still join onto it.
+  bool holding_ = false;
+  std::vector<bool> warned_;  // rules whose missing action was already reported
   UnknownActionHandler report_unknown_action_;
-  LineList window_;  // reused scratch list for the filter
+  LineList window_;    // the held line (if any) and the new one, for the filter
+  std::string spare_;  // a window string's memory, kept while the window is short
 };
 
 }  // namespace vantrel
