@@ -1,7 +1,7 @@
 #include "run/ErrorLocation.h"
 
 #include <algorithm>
-#include <functional>
+#include <cstring>
 #include <string_view>
 
 #include "common/NumberText.h"
@@ -18,18 +18,33 @@ std::size_t Pos(std::string_view needle, const std::string& text) {
   return found == std::string::npos ? 0 : found + 1;
 }
 
-// Every line of output is searched for the marker, so that search has a searcher of its own,
-// built once: a plain find would stop at every blank of the line to compare.
 constexpr std::string_view kMarker = " IN LINE ";
+// The marker's only "L", which is rare in most output.
+constexpr std::size_t kMarkerAnchor = 4;
 
+// Every line of output is searched for the marker, so the search looks for its "L" (memchr is
+// fast) and compares only around each one. Occurrences are met in order, so the first found is
+// the first in the line.
 std::size_t MarkerPos(std::string_view text) {
-  static const std::boyer_moore_horspool_searcher searcher(kMarker.begin(), kMarker.end());
-  auto found = std::search(text.begin(), text.end(), searcher);
-  return found == text.end() ? 0 : static_cast<std::size_t>(found - text.begin()) + 1;
+  const char* const begin = text.data();
+  const char* const end = begin + text.size();
+  const char* from = begin + std::min(kMarkerAnchor, text.size());
+  while (from < end) {
+    const char* anchor =
+        static_cast<const char*>(std::memchr(from, 'L', static_cast<std::size_t>(end - from)));
+    if (!anchor) return 0;
+    const char* start = anchor - kMarkerAnchor;
+    if (static_cast<std::size_t>(end - start) >= kMarker.size() &&
+        std::memcmp(start, kMarker.data(), kMarker.size()) == 0) {
+      return static_cast<std::size_t>(start - begin) + 1;
+    }
+    from = anchor + 1;
+  }
+  return 0;
 }
 
 // The part of `text` that begins at `start` and is at most `count` characters long.
-std::string Copy(const std::string& text, std::int64_t start, std::int64_t count) {
+std::string_view Copy(std::string_view text, std::int64_t start, std::int64_t count) {
   if (start < 1) start = 1;
   if (count <= 0 || start > static_cast<std::int64_t>(text.size())) return {};
   return text.substr(static_cast<std::size_t>(start - 1), static_cast<std::size_t>(count));
@@ -51,16 +66,16 @@ LocatedLine LocateError(std::string text) {
   // Leaves the blank that followed " IN LINE" at position s.
   Delete(text, s, 8);
   const std::int64_t t = static_cast<std::int64_t>(Pos(" OF ", text));
-  std::string number = Copy(text, s + 1, t - s - 1);
   const std::int64_t k = static_cast<std::int64_t>(Pos(":", text));
-  std::string file;
-  if (t + 4 <= static_cast<std::int64_t>(text.size())) file = Copy(text, t + 4, k - t - 4);
-  Delete(text, s + 1, k - s);
-
   LocatedLine located;
-  located.source_line = NumberOr(number, 0);
-  located.source_file = ToLowerAscii(file);
-  located.text = std::move(text) + " @ Line" + std::to_string(located.source_line);
+  // Both parts are read before the second removal changes the text they look into.
+  located.source_line = NumberOr(Copy(text, s + 1, t - s - 1), 0);
+  if (t + 4 <= static_cast<std::int64_t>(text.size())) {
+    located.source_file = ToLowerAscii(Copy(text, t + 4, k - t - 4));
+  }
+  Delete(text, s + 1, k - s);
+  text.append(" @ Line").append(std::to_string(located.source_line));
+  located.text = std::move(text);
   return located;
 }
 

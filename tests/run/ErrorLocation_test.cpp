@@ -24,6 +24,7 @@ TEST(ErrorLocationTest, TakesCompilerErrorLinesApart) {
       {"no OF, no colon", "X IN LINE  OF ", "X  OF  @ Line0", "", 0},
       {"hex line number", "E IN LINE $1F OF A.C: e", "E  e @ Line31", "a.c", 31},
       {"marker at the start", " IN LINE 3 OF A.C:", "  @ Line3", "a.c", 3},
+      {"other L's before the marker", "LL IN LINE 2 OF F.C: LINE", "LL  LINE @ Line2", "f.c", 2},
       {"only the first marker counts", "E IN LINE 1 OF A.C: and IN LINE 2 OF B.C: x",
        "E  and IN LINE 2 OF B.C: x @ Line1", "a.c", 1},
   };
