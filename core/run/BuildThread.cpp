@@ -19,7 +19,7 @@ constexpr std::chrono::milliseconds kMaxWait{1000};
 // How many batches of output may wait for the main thread before the worker waits in turn.
 constexpr std::size_t kMaxQueuedBatches = 4;
 // The pipe is read in pieces of this size, and handed over in batches of about this much.
-constexpr std::size_t kReadSize = 64 * 1024;
+constexpr std::size_t kReadSize = 256 * 1024;
 constexpr std::size_t kBatchBytes = 1024 * 1024;
 
 }  // namespace

@@ -50,9 +50,18 @@ void OutputDelivery::Feed(std::string_view bytes) {
       partial_.append(p, static_cast<std::size_t>(next_nul - p));
       p = next_nul + 1;
     }
-    partial_.append(p, static_cast<std::size_t>(stop - p));
-    if (stop == end) return;  // no line end yet: the line goes on in the next batch
-    EndLine();
+    if (stop == end) {
+      partial_.append(p, static_cast<std::size_t>(stop - p));
+      return;  // no line end yet: the line goes on in the next batch
+    }
+    // A line that lies wholly in this batch is filtered straight from it.
+    if (partial_.empty()) {
+      EndLine(std::string_view(p, static_cast<std::size_t>(stop - p)));
+    } else {
+      partial_.append(p, static_cast<std::size_t>(stop - p));
+      EndLine(partial_);
+      partial_.clear();
+    }
     p = stop + 1;
     if (*stop == '\r') {
       if (p == end) {
@@ -65,7 +74,10 @@ void OutputDelivery::Feed(std::string_view bytes) {
 }
 
 void OutputDelivery::Finish() {
-  if (!partial_.empty()) EndLine();
+  if (!partial_.empty()) {
+    EndLine(partial_);
+    partial_.clear();
+  }
   after_cr_ = false;
   if (holding_) {
     Emit(window_.front());
@@ -73,7 +85,7 @@ void OutputDelivery::Finish() {
   }
 }
 
-void OutputDelivery::EndLine() {
+void OutputDelivery::EndLine(std::string_view text) {
   // The filter only ever looks at the new line and the one kept before it, so a two-line window
   // gives exactly what filtering the whole output would. The window's strings are reused from
   // line to line, so a line costs no allocation once they have grown.
@@ -84,9 +96,8 @@ void OutputDelivery::EndLine() {
   }
   while (window_.size() < size) window_.push_back(OutputLine{std::move(spare_), false});
   OutputLine& fresh = window_.back();
-  fresh.text.assign(partial_);
+  fresh.text.assign(text);
   fresh.filtered_out = false;
-  partial_.clear();
 
   std::ptrdiff_t index = static_cast<std::ptrdiff_t>(size) - 1;
   FilterLine(rules_, window_, index, report_unknown_action_);

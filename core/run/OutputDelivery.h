@@ -43,15 +43,15 @@ class OutputDelivery {
   std::size_t TakeUnknownActions();
 
  private:
-  // Filters the line in `partial_`, which is then emptied.
-  void EndLine();
+  // Filters one whole line (without its line end).
+  void EndLine(std::string_view text);
   void Emit(const OutputLine& line);
 
   const FilterRules& rules_;
   LineBatch ready_;
   std::size_t new_unknown_actions_ = 0;
   const bool can_join_;    // the rules hold an "append" rule
-  std::string partial_;    // the current line's bytes so far
+  std::string partial_;    // the start of a line that a batch ended inside
   bool after_cr_ = false;  // the last line ended with CR: an LF right after it is skipped
   // window_.front() is the last kept line while a later line may still join onto it.
   bool holding_ = false;
