@@ -71,10 +71,24 @@ void TMakeToolForm::Wait(std::chrono::milliseconds period, HandOver&,
 }
 
 void TMakeToolForm::RunHandOvers() {
+  // A hand-over that shows a warning box runs an event loop of its own. The hand-overs behind
+  // it wait until the box is closed, so that the log keeps their order.
+  if (in_hand_over_) return;
   // Cleared first: a hand-over queued from here on asks for a new run of this.
   wake_pending_.store(false);
-  // One hand-over per turn of the event loop; the window's other events come in between.
-  if (hand_over_.RunPending(1) > 0 && !wake_pending_.exchange(true)) {
+  std::size_t ran = 0;
+  {
+    struct Reset {
+      bool& flag;
+      ~Reset() { flag = false; }
+    } reset{in_hand_over_};
+    in_hand_over_ = true;
+    // One hand-over per turn of the event loop; the window's other events come in between.
+    ran = hand_over_.RunPending(1);
+  }
+  // More may wait, also behind a request that came while this one ran and was put off.
+  if (ran > 0) {
+    wake_pending_.store(true);
     QMetaObject::invokeMethod(
         this, [this] { Guarded([this] { RunHandOvers(); }); }, Qt::QueuedConnection);
   }
