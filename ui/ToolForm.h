@@ -190,7 +190,8 @@ class TMakeToolForm : public QMainWindow, public ProjectWindow, public RunHost {
   // Set while a request to run the worker's hand-overs waits in the event queue; the worker's
   // thread sets it, RunHandOvers clears it before running them.
   std::atomic<bool> wake_pending_{false};
-  bool in_hand_over_ = false;  // a hand-over runs now (perhaps inside a warning box's loop)
+  bool in_hand_over_ = false;        // a hand-over runs now (perhaps inside a warning box's loop)
+  bool deferred_hand_over_ = false;  // a request came while one ran; make it again after
   // The save-log dialog's starting folder, kept with the settings for the log's "Save".
   QString save_dialog_dir_;
 

@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <QTabWidget>
 #include <QTimer>
+#include <utility>
 
 #include "platform/qt/Desktop.h"
 #include "ui/Dialogs.h"
@@ -72,8 +73,13 @@ void TMakeToolForm::Wait(std::chrono::milliseconds period, HandOver&,
 
 void TMakeToolForm::RunHandOvers() {
   // A hand-over that shows a warning box runs an event loop of its own. The hand-overs behind
-  // it wait until the box is closed, so that the log keeps their order.
-  if (in_hand_over_) return;
+  // it wait until the box is closed, so that the log keeps their order; the request is noted
+  // and made again then.
+  if (in_hand_over_) {
+    wake_pending_.store(false);
+    deferred_hand_over_ = true;
+    return;
+  }
   // Cleared first: a hand-over queued from here on asks for a new run of this.
   wake_pending_.store(false);
   std::size_t ran = 0;
@@ -86,9 +92,8 @@ void TMakeToolForm::RunHandOvers() {
     // One hand-over per turn of the event loop; the window's other events come in between.
     ran = hand_over_.RunPending(1);
   }
-  // More may wait, also behind a request that came while this one ran and was put off.
-  if (ran > 0) {
-    wake_pending_.store(true);
+  const bool again = ran > 0 || std::exchange(deferred_hand_over_, false);
+  if (again && !wake_pending_.exchange(true)) {
     QMetaObject::invokeMethod(
         this, [this] { Guarded([this] { RunHandOvers(); }); }, Qt::QueuedConnection);
   }

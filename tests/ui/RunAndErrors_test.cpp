@@ -12,6 +12,7 @@
 #include <QTimer>
 #include <QUrl>
 #include <filesystem>
+#include <fstream>
 
 #include "UiFixture.h"
 
@@ -64,6 +65,25 @@ TEST_F(RunTest, RunShowsTheChildsOutputInTheLog) {
   lines = LogLines();
   EXPECT_EQ(lines.value(0), "Running Command: Greet") << "the log was cleared once";
   EXPECT_EQ(lines.last(), "Error Code: 3") << lines.join('|').toStdString();
+}
+
+// A warning box runs an event loop of its own while the child goes on writing; the lines that
+// arrive meanwhile still come after the lines before the warning, in order.
+TEST_F(RunTest, OutputKeepsItsOrderWhileAWarningIsShown) {
+  WriteProject("Warn",
+               "[__Config__]\r\nVersion=1\r\n[__Order__]\r\nCount=1\r\nItem0=Command1\r\n"
+               "[Command1]\r\nTitle=Warn\r\nCommand=echo first && seq 1 300000\r\n"
+               "Filter=Odd\r\n");
+  std::ofstream(projects_ + "Odd.flt", std::ios::binary) << "\"first\",0,explode\r\n";
+  StartInProjects();
+  dialogs_.while_warning_shows = [] { QTest::qWait(300); };
+  Find<QPushButton>("RunButton")->click();
+  ASSERT_EQ(dialogs_.warnings.size(), 1u);
+  QStringList lines = LogLines();
+  ASSERT_EQ(lines.size(), 300003) << lines.mid(0, 5).join('|').toStdString();
+  EXPECT_EQ(lines[1], "first");
+  for (int i = 1; i <= 300000; ++i) ASSERT_EQ(lines[i + 1], QString::number(i));
+  EXPECT_EQ(lines.last(), "...Finished");
 }
 
 // Closing the window during a run lets the run finish first, without logging the child's output

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include <gtest/gtest.h>
 
 #include <QList>
@@ -37,6 +39,7 @@ class FakeDialogs : public UserDialogs {
   void ShowError(QWidget*, const QString& message) override { errors.push_back(message); }
   void ShowWarning(QWidget*, const QString& caption, const QString& text) override {
     warnings.push_back({caption, text});
+    if (while_warning_shows) while_warning_shows();  // e.g. the event loop a modal box runs
   }
   std::optional<QString> PickFolder(QWidget*, const QString& caption,
                                     const QString& start) override {
@@ -65,6 +68,7 @@ class FakeDialogs : public UserDialogs {
 
   std::vector<QString> errors;
   std::vector<Request> warnings;
+  std::function<void()> while_warning_shows;
   std::vector<Request> folder_requests;
   std::optional<QString> folder_answer;
   std::vector<FileDialogRequest> save_requests;
