@@ -267,11 +267,7 @@ void TFilterEditForm::FilterComboBoxChange() {
 }
 
 bool TFilterEditForm::NewNameAcceptable(const QString& typed) const {
-  const std::string text = FromQt(typed);
-  // The name must also name no existing file the way every reader of filters maps it to one
-  // (a name ending in ".flt" keeps that ending).
-  return NewFilterNameAcceptable(FilterDir, text) &&
-         !platform::FileExists(FilterFilePath(TrimBlanks(text), FilterDir));
+  return NewFilterNameAcceptable(FilterDir, FromQt(typed));
 }
 
 void TFilterEditForm::ShowRules(std::vector<std::string> lines, std::string path) {

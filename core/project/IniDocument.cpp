@@ -75,6 +75,13 @@ std::string IniDocument::Serialize() const {
   return bytes;
 }
 
+std::string IniDocument::ValueOf(const Line& key_line) {
+  const std::string& text = key_line.text;
+  std::string value = UnquoteIniValue(std::string_view(text).substr(text.find('=') + 1));
+  if (value.size() > kMaxValueLength) value.resize(kMaxValueLength);
+  return value;
+}
+
 std::optional<std::size_t> IniDocument::FindHeader(std::string_view section) const {
   for (std::size_t i = 0; i < lines_.size(); ++i) {
     if (lines_[i].kind == Kind::kHeader && EqualsNoCase(lines_[i].name, section)) return i;
@@ -101,10 +108,7 @@ std::optional<std::string> IniDocument::Read(std::string_view section, std::stri
   if (!header) return std::nullopt;
   std::optional<std::size_t> line = FindKey(*header, key);
   if (!line) return std::nullopt;
-  const std::string& text = lines_[*line].text;
-  std::string value = UnquoteIniValue(std::string_view(text).substr(text.find('=') + 1));
-  if (value.size() > kMaxValueLength) value.resize(kMaxValueLength);
-  return value;
+  return ValueOf(lines_[*line]);
 }
 
 std::vector<std::string> IniDocument::SectionNames() const {
@@ -122,10 +126,7 @@ std::vector<IniDocument::Section> IniDocument::Sections() const {
     Section section{lines_[i].name, {}};
     for (std::size_t k = i + 1; k < lines_.size() && lines_[k].kind != Kind::kHeader; ++k) {
       if (lines_[k].kind != Kind::kKey) continue;
-      const std::string& text = lines_[k].text;
-      std::string value = UnquoteIniValue(std::string_view(text).substr(text.find('=') + 1));
-      if (value.size() > kMaxValueLength) value.resize(kMaxValueLength);
-      section.entries.emplace_back(lines_[k].name, std::move(value));
+      section.entries.emplace_back(lines_[k].name, ValueOf(lines_[k]));
     }
     sections.push_back(std::move(section));
   }

@@ -71,6 +71,8 @@ class IniDocument {
   };
 
   static Line Classify(std::string text, std::string end);
+  // The value of a key line as read: after "=", unquoted, cut to kMaxValueLength.
+  static std::string ValueOf(const Line& key_line);
   // Index of the first header line named `section`, or nullopt.
   std::optional<std::size_t> FindHeader(std::string_view section) const;
   // One past the last line that belongs to the section whose header is at `header`.

@@ -98,8 +98,7 @@ CommandValues ProjectFile::ReadCommand(std::int32_t number) const {
   const std::string section = CommandSection(number);
   auto text = [&](std::string_view key) { return doc.Read(section, key).value_or(""); };
   auto flag = [&](std::string_view key, bool fallback) {
-    std::optional<std::string> value = doc.Read(section, key);
-    return (value ? NumberOr(*value, fallback ? 1 : 0) : (fallback ? 1 : 0)) != 0;
+    return NumberOr(doc.Read(section, key).value_or(""), fallback ? 1 : 0) != 0;
   };
   return CommandValues{text("Title"),  text("Command"),          text("StartDir"),
                        text("Filter"), flag("UseCommand", true), flag("IgnoreRetCode", false)};
@@ -142,12 +141,10 @@ void ProjectFile::BackupProject() const {
   const std::string folder = ProjectDir + std::string(kHistoryFolder);
   platform::CreateDirectories(folder);
   const std::string base = folder + platform::kPathDelimiter + ProjectName + ".ini";
+  auto copy_name = [&](std::size_t n) { return base + "~" + std::to_string(n) + "~"; };
   std::size_t n = 0;
-  while (platform::FileExists(base + "~" + std::to_string(n) + "~") ||
-         platform::DirectoryExists(base + "~" + std::to_string(n) + "~")) {
-    ++n;
-  }
-  platform::CopyFileNoOverwrite(FilePath(), base + "~" + std::to_string(n) + "~");
+  while (platform::FileExists(copy_name(n)) || platform::DirectoryExists(copy_name(n))) ++n;
+  platform::CopyFileNoOverwrite(FilePath(), copy_name(n));
 }
 
 std::int32_t ProjectFile::FreeCommandNumber() const {

@@ -63,7 +63,6 @@ class TBuildThread {
   std::uint32_t ExitCode() const { return exit_code_.load(std::memory_order_relaxed); }
   // True when Launch could not start a child.
   bool StartFailed() const { return start_failed_; }
-  const std::string& CmdLine() const { return cmd_line_; }
 
   // Sends a signal to the child's process group (Ctrl+C in the console runner).
   void SignalChild(int signal) { process_.SignalGroup(signal); }

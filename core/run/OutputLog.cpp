@@ -10,14 +10,6 @@ constexpr std::size_t kBlockSize = 4 * 1024 * 1024;
 
 }  // namespace
 
-void OutputLog::Store(std::string_view text, const TFileError* error) {
-  if (error) {
-    StoreChildLine(text, error->SourceFile, error->SourceLine, error->Hidden);
-    return;
-  }
-  StoreText(text, 0);
-}
-
 void OutputLog::StoreChildLine(std::string_view text, std::string_view source_file,
                                std::int32_t source_line, bool hidden) {
   // Consecutive lines mostly carry equal records (no place, not hidden): they share one.
@@ -60,12 +52,12 @@ void OutputLog::Notify(std::size_t first) {
 }
 
 void OutputLog::Add(std::string_view text) {
-  Store(text, nullptr);
+  StoreText(text, 0);
   Notify(records_.size() - 1);
 }
 
 void OutputLog::Add(std::string_view text, const TFileError& error) {
-  Store(text, &error);
+  StoreChildLine(text, error.SourceFile, error.SourceLine, error.Hidden);
   Notify(records_.size() - 1);
 }
 

@@ -130,7 +130,6 @@ class OutputLog {
     std::uint32_t error;
   };
 
-  void Store(std::string_view text, const TFileError* error);
   void StoreText(std::string_view text, std::uint32_t error);
   // Stores a child's line; consecutive equal records are shared.
   void StoreChildLine(std::string_view text, std::string_view source_file, std::int32_t source_line,

@@ -95,21 +95,17 @@ class InsertEnvVarTest : public UiTest {
   // Clicks "Env.Var" with the mouse; while the picker is open (modal), selects `name` (unless
   // empty) and presses `button`.
   void Pick(const QString& name, const char* button) {
-    bool ran = false;
-    QTimer::singleShot(0, picker_, [&] {
-      ran = true;
-      EXPECT_TRUE(picker_->isVisible() && picker_->isModal());
-      auto* list = picker_->findChild<QListWidget*>("EnvList");
-      if (!name.isEmpty()) {
-        const QList<QListWidgetItem*> found = list->findItems(name, Qt::MatchExactly);
-        EXPECT_EQ(found.size(), 1);
-        if (!found.isEmpty()) list->setCurrentItem(found.front());
-      }
-      picker_->findChild<QPushButton*>(button)->click();
-      if (picker_->isVisible()) picker_->reject();
-    });
-    QTest::mouseClick(Find<QPushButton>("InsertEnvVarButton"), Qt::LeftButton);
-    EXPECT_TRUE(ran);
+    WhileModal([&] { QTest::mouseClick(Find<QPushButton>("InsertEnvVarButton"), Qt::LeftButton); },
+               picker_,
+               [&] {
+                 auto* list = picker_->findChild<QListWidget*>("EnvList");
+                 if (!name.isEmpty()) {
+                   const QList<QListWidgetItem*> found = list->findItems(name, Qt::MatchExactly);
+                   EXPECT_EQ(found.size(), 1);
+                   if (!found.isEmpty()) list->setCurrentItem(found.front());
+                 }
+                 picker_->findChild<QPushButton*>(button)->click();
+               });
   }
 
   TEnvForm* picker_ = nullptr;

@@ -364,20 +364,6 @@ TEST_F(FilterFormTest, PlacementAndRuleListWidthAreStored) {
   EXPECT_TRUE(QTest::qWaitFor([&] { return rules_panel->width() == 300; })) << rules_panel->width();
 }
 
-// Clicks `opener`, which shows `dialog` modally, runs `while_open` inside the dialog's own
-// event loop, and cancels the dialog if `while_open` left it open, so a test never blocks.
-void WhileModal(QPushButton* opener, QDialog* dialog, const std::function<void()>& while_open) {
-  bool ran = false;
-  QTimer::singleShot(0, dialog, [&] {
-    ran = true;
-    EXPECT_TRUE(dialog->isVisible() && dialog->isModal());
-    while_open();
-    if (dialog->isVisible()) dialog->reject();
-  });
-  opener->click();
-  EXPECT_TRUE(ran);
-}
-
 using FilterEditorWindowTest = UiTest;
 
 // The main window opens the editor on its filter field's name and its project folder; after Ok
@@ -401,20 +387,22 @@ TEST_F(FilterEditorWindowTest, EditFilterButtonOpensTheEditorAndRefreshesAfterOk
     new_filter->click();
   };
 
-  WhileModal(Find<QPushButton>("EditFilterButton"), editor, [&] {
-    EXPECT_EQ(editor->FilterDir, projects_);
-    EXPECT_EQ(chooser->currentText(), "Keilv312");
-    create("Extra");
-    editor->findChild<QPushButton*>("OkButton")->click();
-  });
+  WhileModal([&] { Find<QPushButton>("EditFilterButton")->click(); }, editor,
+             [&] {
+               EXPECT_EQ(editor->FilterDir, projects_);
+               EXPECT_EQ(chooser->currentText(), "Keilv312");
+               create("Extra");
+               editor->findChild<QPushButton*>("OkButton")->click();
+             });
   EXPECT_EQ(editor->result(), QDialog::Accepted);
   EXPECT_GE(filter_field->findText("Extra"), 0) << "listed again after Ok";
   EXPECT_EQ(filter_field->currentText(), "kEILV312") << "the command's stored filter";
 
-  WhileModal(Find<QPushButton>("EditFilterButton"), editor, [&] {
-    create("Late");
-    editor->findChild<QPushButton*>("CancelButton")->click();
-  });
+  WhileModal([&] { Find<QPushButton>("EditFilterButton")->click(); }, editor,
+             [&] {
+               create("Late");
+               editor->findChild<QPushButton*>("CancelButton")->click();
+             });
   EXPECT_TRUE(platform::FileExists(projects_ + "Late.flt"));
   EXPECT_LT(filter_field->findText("Late"), 0) << "not listed after Cancel";
   EXPECT_EQ(Stored("Build", "Command1", "Filter"), "kEILV312");

@@ -2,10 +2,12 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDialog>
 #include <QListView>
 #include <QListWidget>
 #include <QSettings>
 #include <QTest>
+#include <QTimer>
 #include <filesystem>
 
 #include "platform/qt/FormSettings.h"
@@ -114,6 +116,19 @@ int UiTest::Backups(const std::string& name) const {
     if (entry.path().filename().string().starts_with(name + ".ini~")) ++count;
   }
   return count;
+}
+
+void WhileModal(const std::function<void()>& open, QDialog* dialog,
+                const std::function<void()>& while_open) {
+  bool ran = false;
+  QTimer::singleShot(0, dialog, [&] {
+    ran = true;
+    EXPECT_TRUE(dialog->isVisible() && dialog->isModal());
+    while_open();
+    if (dialog->isVisible()) dialog->reject();
+  });
+  open();
+  EXPECT_TRUE(ran);
 }
 
 }  // namespace vantrel::testing

@@ -25,6 +25,8 @@ inline void PrintTo(const QString& text, std::ostream* out) {
   *out << '"' << text.toStdString() << '"';
 }
 
+class QDialog;
+
 namespace vantrel::testing {
 
 // Records every dialog the window asks for and answers folder pickers with a chosen folder
@@ -146,5 +148,10 @@ class UiTest : public ::testing::Test {
 // A project of three commands: Build (Command1), Clean (Command2, flags UseCommand=0 and
 // IgnoreRetCode=1) and Test (Command3), with no source paths.
 extern const char kThreeCommands[];
+
+// Runs `open`, which shows `dialog` modally, runs `while_open` inside the dialog's own event
+// loop, and cancels the dialog if `while_open` left it open, so a test never blocks.
+void WhileModal(const std::function<void()>& open, QDialog* dialog,
+                const std::function<void()>& while_open);
 
 }  // namespace vantrel::testing
