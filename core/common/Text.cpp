@@ -3,8 +3,6 @@
 namespace vantrel {
 namespace {
 
-char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
 bool IsControlOrBlank(char c) { return static_cast<unsigned char>(c) <= ' '; }

@@ -7,6 +7,11 @@
 // letter case folded for ASCII letters only.
 namespace vantrel {
 
+// `c` with an ASCII capital letter made small; every other byte (8-bit letters included) as is.
+constexpr char LowerAscii(char c) {
+  return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
 // True when both texts are equal without regard to ASCII letter case.
 bool EqualsNoCase(std::string_view a, std::string_view b);
 
@@ -16,7 +21,7 @@ std::string ToLowerAscii(std::string_view text);
 std::string_view TrimBlanks(std::string_view text);
 
 // Removes every character at or below the space character (blanks and control characters) at
-// both ends.
+// both ends. Bytes are compared as unsigned, so 8-bit letters are never removed.
 std::string_view TrimControl(std::string_view text);
 
 }  // namespace vantrel

@@ -1,30 +1,20 @@
 #include "filter/FilterRules.h"
 
-#include "common/Text.h"
-
 #include <algorithm>
 #include <array>
 #include <optional>
 #include <system_error>
 #include <utility>
 
+#include "common/LineSplit.h"
 #include "common/NumberText.h"
+#include "common/Text.h"
 #include "platform/FileSystem.h"
-#include "run/OutputLog.h"
 
 namespace vantrel {
 namespace {
 
 constexpr char kQuote = '"';
-
-// Characters at or below the space, compared as unsigned so that 8-bit letters are not blanks.
-bool IsBlankOrControl(char c) { return static_cast<unsigned char>(c) <= ' '; }
-
-std::string_view Trim(std::string_view text) {
-  while (!text.empty() && IsBlankOrControl(text.front())) text.remove_prefix(1);
-  while (!text.empty() && IsBlankOrControl(text.back())) text.remove_suffix(1);
-  return text;
-}
 
 // Splits `text` at its first comma: gives the part before it and leaves the part after it in
 // `text`. std::nullopt (and `text` unchanged) when there is no comma.
@@ -41,12 +31,6 @@ std::uint8_t ByteField(std::string_view field) {
   return static_cast<std::uint8_t>(NumberOr(field, 0));
 }
 
-char AsciiLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool EqualsIgnoringAsciiCase(std::string_view a, std::string_view b) {
-  return std::ranges::equal(a, b, [](char x, char y) { return AsciiLower(x) == AsciiLower(y); });
-}
-
 FilterAction ActionFromWord(std::string_view word) {
   static constexpr std::array<std::pair<std::string_view, FilterAction>, 6> kWords = {{
       {"keepline", FilterAction::kKeepLine},
@@ -57,7 +41,7 @@ FilterAction ActionFromWord(std::string_view word) {
       {"keep", FilterAction::kKeep},
   }};
   for (const auto& [known, action] : kWords) {
-    if (EqualsIgnoringAsciiCase(word, known)) return action;
+    if (EqualsNoCase(word, known)) return action;
   }
   return FilterAction::kNone;
 }
@@ -75,7 +59,7 @@ FilterRule ParseRuleLine(std::string_view line) {
   }
   rule.search = std::string(line.substr(0, closing));
 
-  std::string_view rest = Trim(line.substr(closing + 1));
+  std::string_view rest = TrimControl(line.substr(closing + 1));
   if (rest.starts_with(',')) rest.remove_prefix(1);
 
   std::optional<std::string_view> position_field = TakeUpToComma(rest);
@@ -107,16 +91,8 @@ FilterRule ParseRuleLine(std::string_view line) {
 FilterRules ParseFilterRules(std::string_view file_content) {
   FilterRules rules;
   while (!file_content.empty()) {
-    std::size_t end = file_content.find_first_of("\r\n");
-    std::string_view line = file_content.substr(0, end);
+    std::string_view line = NextLine(file_content);
     if (line.starts_with(kQuote)) rules.push_back(ParseRuleLine(line));
-    if (end == std::string_view::npos) break;
-    // CR LF is one line end; a lone CR or LF is one too.
-    std::size_t next = end + 1;
-    if (file_content[end] == '\r' && next < file_content.size() && file_content[next] == '\n') {
-      ++next;
-    }
-    file_content.remove_prefix(next);
   }
   return rules;
 }
@@ -132,8 +108,7 @@ std::string FilterFilePath(std::string_view filter_name, std::string_view projec
   return path;
 }
 
-FilterRules LoadFilterRules(std::string_view filter_name, std::string_view project_dir,
-                            OutputLog& log) {
+LoadedFilter LoadFilterRules(std::string_view filter_name, std::string_view project_dir) {
   if (filter_name.empty()) return {};
   std::string path = FilterFilePath(filter_name, project_dir);
 
@@ -142,10 +117,9 @@ FilterRules LoadFilterRules(std::string_view filter_name, std::string_view proje
   if (!content) {
     bool missing =
         error == std::errc::no_such_file_or_directory || error == std::errc::not_a_directory;
-    log.Add((missing ? "Can't find filter: " : "Can't read filter: ") + path);
-    return {};
+    return {{}, (missing ? "Can't find filter: " : "Can't read filter: ") + path};
   }
-  return ParseFilterRules(*content);
+  return {ParseFilterRules(*content), {}};
 }
 
 bool HasAppendRule(const FilterRules& rules) {

@@ -7,8 +7,6 @@
 
 namespace vantrel {
 
-class OutputLog;
-
 // What a rule does to a line it matches. The value is the action code
 // stored in bits 12-15 of the rule word.
 enum class FilterAction : std::uint8_t {
@@ -74,17 +72,22 @@ FilterRules ParseFilterRules(std::string_view file_content);
 // extension of "gcc.strict.flt").
 std::string FilterFilePath(std::string_view filter_name, std::string_view project_dir);
 
+// A command's filter as read from its file, and the one line (if any) the caller shows about it.
+struct LoadedFilter {
+  FilterRules rules;
+  std::string message;  // empty when there is nothing to say
+};
+
 // Reads a command's filter once, before the command runs:
-//   - empty name: no rules, nothing reported;
-//   - no file at the path (nothing there, or a missing folder on the way): the line
-//     "Can't find filter: " + path is added to `log`, no rules;
+//   - empty name: no rules, no message;
+//   - no file at the path (nothing there, or a missing folder on the way): no rules, the
+//     message "Can't find filter: " + path;
 //   - something is there but cannot be read as a file (a folder, no read permission, an I/O
-//     error): the line "Can't read filter: " + path is added to `log`, no rules. It is
-//     reported like a missing file, with a line that says what differs;
-//   - otherwise the rules of the file (possibly none).
+//     error): no rules, the message "Can't read filter: " + path. It is reported like a missing
+//     file, with a line that says what differs;
+//   - otherwise the rules of the file (possibly none) and no message.
 // In every case the command still runs; with no rules only blank lines are dropped.
-FilterRules LoadFilterRules(std::string_view filter_name, std::string_view project_dir,
-                            OutputLog& log);
+LoadedFilter LoadFilterRules(std::string_view filter_name, std::string_view project_dir);
 
 // True when some rule has the "append" action, i.e. a line may still be joined onto by the one
 // after it. Incremental delivery uses this to know whether a line can be final yet.

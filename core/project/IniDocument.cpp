@@ -1,5 +1,6 @@
 #include "project/IniDocument.h"
 
+#include "common/LineSplit.h"
 #include "common/Text.h"
 
 namespace vantrel {
@@ -45,18 +46,10 @@ IniDocument::Line IniDocument::Classify(std::string text, std::string end) {
 
 IniDocument IniDocument::Parse(std::string_view bytes) {
   IniDocument doc;
-  std::size_t start = 0;
-  while (start < bytes.size()) {
-    std::size_t stop = bytes.find_first_of("\r\n", start);
-    if (stop == std::string_view::npos) {
-      doc.lines_.push_back(Classify(std::string(bytes.substr(start)), ""));
-      break;
-    }
-    std::size_t end_length =
-        (bytes[stop] == '\r' && stop + 1 < bytes.size() && bytes[stop + 1] == '\n') ? 2 : 1;
-    doc.lines_.push_back(Classify(std::string(bytes.substr(start, stop - start)),
-                                  std::string(bytes.substr(stop, end_length))));
-    start = stop + end_length;
+  while (!bytes.empty()) {
+    std::string_view end;
+    std::string_view text = NextLine(bytes, &end);
+    doc.lines_.push_back(Classify(std::string(text), std::string(end)));
   }
   // Lines before the first header belong to no section and are never keys.
   for (Line& line : doc.lines_) {

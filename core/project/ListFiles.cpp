@@ -1,20 +1,17 @@
 #include "project/ListFiles.h"
 
+#include "common/Text.h"
 #include "platform/FileSystem.h"
 
 namespace vantrel {
-namespace {
-
-char Fold(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
-}  // namespace
 
 bool MatchesWildcard(std::string_view pattern, std::string_view name) {
   // Greedy matching with one backtrack point: the position after the last "*" seen.
   std::size_t p = 0, n = 0;
   std::size_t star = std::string_view::npos, star_name = 0;
   while (n < name.size()) {
-    if (p < pattern.size() && (pattern[p] == '?' || Fold(pattern[p]) == Fold(name[n]))) {
+    if (p < pattern.size() &&
+        (pattern[p] == '?' || LowerAscii(pattern[p]) == LowerAscii(name[n]))) {
       ++p;
       ++n;
     } else if (p < pattern.size() && pattern[p] == '*') {

@@ -22,6 +22,14 @@ constexpr std::size_t kMaxQueuedBatches = 4;
 constexpr std::size_t kReadSize = 256 * 1024;
 constexpr std::size_t kBatchBytes = 1024 * 1024;
 
+// The command's rules; what the filter has to say about its file goes to the log at once, so it
+// stands before everything the command itself adds.
+FilterRules LoadRules(std::string_view filter_name, std::string_view project_dir, OutputLog& log) {
+  LoadedFilter loaded = LoadFilterRules(filter_name, project_dir);
+  if (!loaded.message.empty()) log.Add(loaded.message);
+  return std::move(loaded.rules);
+}
+
 }  // namespace
 
 TBuildThread::TBuildThread(std::string piece, bool via_interpreter, OutputLog& log,
@@ -30,7 +38,7 @@ TBuildThread::TBuildThread(std::string piece, bool via_interpreter, OutputLog& l
     : log_(log),
       environment_(std::move(environment)),
       work_dir_(std::move(start_dir)),
-      rules_(LoadFilterRules(filter_name, environment_.project_dir, log)),
+      rules_(LoadRules(filter_name, environment_.project_dir, log)),
       delivery_(rules_) {
   PreparedCommand prepared = PrepareCommand(piece, via_interpreter);
   cmd_line_ = std::move(prepared.cmd_line);

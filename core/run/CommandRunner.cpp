@@ -3,6 +3,7 @@
 #include <chrono>
 #include <memory>
 
+#include "common/ScopedFlag.h"
 #include "run/BuildThread.h"
 #include "run/ExpandEnvVars.h"
 
@@ -10,16 +11,6 @@ namespace vantrel {
 namespace {
 
 constexpr std::chrono::milliseconds kRefreshPeriod{200};
-
-// Keeps a flag set for the life of a scope, whatever way the scope is left.
-class ScopedFlag {
- public:
-  explicit ScopedFlag(bool& flag) : flag_(flag) { flag_ = true; }
-  ~ScopedFlag() { flag_ = false; }
-
- private:
-  bool& flag_;
-};
 
 }  // namespace
 

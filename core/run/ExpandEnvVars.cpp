@@ -1,11 +1,11 @@
 #include "run/ExpandEnvVars.h"
 
-#include "platform/Environment.h"
+#include "common/Environment.h"
 
 namespace vantrel {
 
 EnvironmentLookup ProcessEnvironment() {
-  return [](std::string_view name) { return platform::GetEnvironmentVariableNoCase(name); };
+  return [](std::string_view name) { return GetEnvironmentVariableNoCase(name); };
 }
 
 std::string ExpandEnvVars(std::string text, OutputLog& log, const EnvironmentLookup& lookup) {

@@ -6,8 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "run/OutputLog.h"
-
 namespace vantrel {
 
 // Readable failure output for line lists.
@@ -258,9 +256,8 @@ TEST(FilterLineTest, MovesTheIndexAndTouchesOnlyTwoLines) {
 
 // The shipped default filter on a compiler run: banner hidden, continuation joined, errors kept.
 TEST(FilterLineTest, DefaultKeilFilterOnCompilerOutput) {
-  OutputLog log;
-  const FilterRules rules = LoadFilterRules("Keilv312", VANTREL_DATA_DIR "/", log);
-  ASSERT_TRUE(log.empty());
+  const auto [rules, message] = LoadFilterRules("Keilv312", VANTREL_DATA_DIR "/");
+  ASSERT_EQ(message, "");
   FilterResult result =
       FilterAll(rules, {
                            "C51 COMPILER V9.60.0.0 - SN: K1ABC-DEFGH",

@@ -6,7 +6,6 @@
 
 #include <string>
 
-#include "run/OutputLog.h"
 #include "support/TempDir.h"
 
 namespace vantrel {
@@ -162,28 +161,25 @@ TEST(HasAppendRuleTest, LooksForAppend) {
 // A missing file is reported with its exact path, and the command runs without rules.
 TEST(LoadFilterRulesTest, MissingFileIsReported) {
   ScopedTempDir dir;
-  OutputLog log;
-  EXPECT_TRUE(LoadFilterRules("nofilter", dir.path(), log).empty());
-  ASSERT_EQ(log.size(), 1u);
-  EXPECT_EQ(log[0].text, "Can't find filter: " + dir.path() + "nofilter.flt");
-  EXPECT_EQ(log[0].error, nullptr) << "a status line carries no location";
+  LoadedFilter loaded = LoadFilterRules("nofilter", dir.path());
+  EXPECT_TRUE(loaded.rules.empty());
+  EXPECT_EQ(loaded.message, "Can't find filter: " + dir.path() + "nofilter.flt");
 }
 
 // A project folder that does not exist means no file exists either.
 TEST(LoadFilterRulesTest, MissingFolderIsReportedAsMissingFile) {
   ScopedTempDir dir;
-  OutputLog log;
-  EXPECT_TRUE(LoadFilterRules("f", dir / "gone/", log).empty());
-  ASSERT_EQ(log.size(), 1u);
-  EXPECT_EQ(log[0].text, "Can't find filter: " + dir.path() + "gone/f.flt");
+  LoadedFilter loaded = LoadFilterRules("f", dir / "gone/");
+  EXPECT_TRUE(loaded.rules.empty());
+  EXPECT_EQ(loaded.message, "Can't find filter: " + dir.path() + "gone/f.flt");
 }
 
 // No filter named: no rules, no message.
 TEST(LoadFilterRulesTest, EmptyNameGivesNothing) {
   ScopedTempDir dir;
-  OutputLog log;
-  EXPECT_TRUE(LoadFilterRules("", dir.path(), log).empty());
-  EXPECT_TRUE(log.empty());
+  LoadedFilter loaded = LoadFilterRules("", dir.path());
+  EXPECT_TRUE(loaded.rules.empty());
+  EXPECT_EQ(loaded.message, "");
 }
 
 // A file of comments and blank lines is a valid filter with no rules.
@@ -191,18 +187,17 @@ TEST(LoadFilterRulesTest, CommentOnlyFileGivesNoRules) {
   ScopedTempDir dir;
   WriteFile(dir / "quiet.flt",
             "# \"String to find\",position in line or 0 to be anwhere\r\n\r\n  \r\n");
-  OutputLog log;
-  EXPECT_TRUE(LoadFilterRules("quiet", dir.path(), log).empty());
-  EXPECT_TRUE(log.empty());
+  LoadedFilter loaded = LoadFilterRules("quiet", dir.path());
+  EXPECT_TRUE(loaded.rules.empty());
+  EXPECT_EQ(loaded.message, "");
 }
 
 // A name with a dot reads the file that the filter lists show under that name.
 TEST(LoadFilterRulesTest, NameWithDotMapsToFltFile) {
   ScopedTempDir dir;
   WriteFile(dir / "build.strict.flt", "\"ERROR\",0,keepline\r\n\"\",255,delete\r\n");
-  OutputLog log;
-  FilterRules rules = LoadFilterRules("build.strict", dir.path(), log);
-  EXPECT_TRUE(log.empty());
+  auto [rules, message] = LoadFilterRules("build.strict", dir.path());
+  EXPECT_EQ(message, "");
   ASSERT_EQ(rules.size(), 2u);
   EXPECT_EQ(rules[0].search, "ERROR");
   EXPECT_EQ(rules[1].Position(), kPositionAbsent);
@@ -212,10 +207,9 @@ TEST(LoadFilterRulesTest, NameWithDotMapsToFltFile) {
 TEST(LoadFilterRulesTest, FolderAtThePathIsUnreadable) {
   ScopedTempDir dir;
   ASSERT_EQ(::mkdir((dir / "odd.flt").c_str(), 0755), 0);
-  OutputLog log;
-  EXPECT_TRUE(LoadFilterRules("odd", dir.path(), log).empty());
-  ASSERT_EQ(log.size(), 1u);
-  EXPECT_EQ(log[0].text, "Can't read filter: " + dir.path() + "odd.flt");
+  LoadedFilter loaded = LoadFilterRules("odd", dir.path());
+  EXPECT_TRUE(loaded.rules.empty());
+  EXPECT_EQ(loaded.message, "Can't read filter: " + dir.path() + "odd.flt");
 }
 
 // A symbolic link that loops onto itself is there but cannot be read.
@@ -223,10 +217,9 @@ TEST(LoadFilterRulesTest, LoopingLinkIsUnreadable) {
   ScopedTempDir dir;
   const std::string path = dir / "loop.flt";
   ASSERT_EQ(::symlink(path.c_str(), path.c_str()), 0);
-  OutputLog log;
-  EXPECT_TRUE(LoadFilterRules("loop", dir.path(), log).empty());
-  ASSERT_EQ(log.size(), 1u);
-  EXPECT_EQ(log[0].text, "Can't read filter: " + path);
+  LoadedFilter loaded = LoadFilterRules("loop", dir.path());
+  EXPECT_TRUE(loaded.rules.empty());
+  EXPECT_EQ(loaded.message, "Can't read filter: " + path);
 }
 
 // A file without read permission is reported as unreadable.
@@ -236,17 +229,15 @@ TEST(LoadFilterRulesTest, UnreadableFileIsReported) {
   WriteFile(path, "\"a\",0,delete\r\n");
   ASSERT_EQ(::chmod(path.c_str(), 0), 0);
   if (::access(path.c_str(), R_OK) == 0) GTEST_SKIP() << "a privileged user can read any file";
-  OutputLog log;
-  EXPECT_TRUE(LoadFilterRules("locked", dir.path(), log).empty());
-  ASSERT_EQ(log.size(), 1u);
-  EXPECT_EQ(log[0].text, "Can't read filter: " + path);
+  LoadedFilter loaded = LoadFilterRules("locked", dir.path());
+  EXPECT_TRUE(loaded.rules.empty());
+  EXPECT_EQ(loaded.message, "Can't read filter: " + path);
 }
 
 // The default filter shipped with the program parses, every rule with a known action.
 TEST(LoadFilterRulesTest, DefaultKeilFilterIsValid) {
-  OutputLog log;
-  FilterRules rules = LoadFilterRules("Keilv312", VANTREL_DATA_DIR "/", log);
-  EXPECT_TRUE(log.empty());
+  auto [rules, message] = LoadFilterRules("Keilv312", VANTREL_DATA_DIR "/");
+  EXPECT_EQ(message, "");
   ASSERT_GE(rules.size(), 4u);
   ASSERT_LE(rules.size(), 8u);
   for (const FilterRule& rule : rules) {
