@@ -2,6 +2,7 @@
 
 #include <system_error>
 
+#include "common/LineSplit.h"
 #include "common/Text.h"
 #include "filter/FilterRules.h"
 #include "platform/FileSystem.h"
@@ -18,13 +19,7 @@ std::optional<std::vector<std::string>> ReadRuleLines(const std::string& path, s
   std::vector<std::string> lines;
   std::string_view rest = *content;
   while (!rest.empty()) {
-    std::size_t end = rest.find_first_of("\r\n");
-    std::string_view line = rest.substr(0, end);
-    if (end == std::string_view::npos) {
-      rest = {};
-    } else {
-      rest.remove_prefix(end + (rest.substr(end).starts_with("\r\n") ? 2 : 1));
-    }
+    std::string_view line = NextLine(rest);
     if (TrimControl(line).empty() || line.starts_with('#')) continue;
     lines.emplace_back(line);
   }
