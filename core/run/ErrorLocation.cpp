@@ -57,8 +57,6 @@ void Delete(std::string& text, std::int64_t start, std::int64_t count) {
 
 }  // namespace
 
-bool HasErrorMarker(std::string_view text) { return MarkerPos(text) != 0; }
-
 LocatedLine LocateError(std::string text) {
   const std::int64_t s = static_cast<std::int64_t>(MarkerPos(text));
   if (s == 0) return {std::move(text), {}, 0};
@@ -77,6 +75,13 @@ LocatedLine LocateError(std::string text) {
   text.append(" @ Line").append(std::to_string(located.source_line));
   located.text = std::move(text);
   return located;
+}
+
+std::optional<LineLocation> KeilLocationParser::Parse(std::string_view line) {
+  // Most lines end here, after a search for "L" and no allocation.
+  if (MarkerPos(line) == 0) return std::nullopt;
+  LocatedLine located = LocateError(std::string(line));
+  return LineLocation{std::move(located.source_file), located.source_line, std::move(located.text)};
 }
 
 }  // namespace vantrel

@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "run/LocationParser.h"
+
 namespace vantrel {
 
 // A compiler error line taken apart: the text to show and the place it names.
@@ -22,7 +24,12 @@ struct LocatedLine {
 //   "A IN LINE 5 OF D:\X.SRC: err" -> "A \X.SRC: err @ Line5", file "d"
 LocatedLine LocateError(std::string text);
 
-// True when the line holds " IN LINE ", so that LocateError would change it.
-bool HasErrorMarker(std::string_view text);
+// LocateError as a member of the location chain: it claims exactly the lines that hold
+// " IN LINE ", which are the lines LocateError changes, and gives what LocateError gives for them.
+// A line without the marker costs a search for its "L" and no allocation. It keeps no state.
+class KeilLocationParser final : public LocationParser {
+ public:
+  std::optional<LineLocation> Parse(std::string_view line) override;
+};
 
 }  // namespace vantrel

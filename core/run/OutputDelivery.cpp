@@ -4,12 +4,11 @@
 #include <cstring>
 #include <utility>
 
-#include "run/ErrorLocation.h"
-
 namespace vantrel {
 
-OutputDelivery::OutputDelivery(const FilterRules& rules)
+OutputDelivery::OutputDelivery(const FilterRules& rules, LocationChain locations)
     : rules_(rules),
+      locations_(std::move(locations)),
       can_join_(HasAppendRule(rules)),
       warned_(rules.size(), false),
       report_unknown_action_([this](std::size_t rule) {
@@ -111,13 +110,15 @@ void OutputDelivery::EndLine(std::string_view text) {
 }
 
 void OutputDelivery::Emit(const OutputLine& line) {
+  if (line.text.empty()) return;
   // The console code page is the window's on this system: no conversion.
-  if (!HasErrorMarker(line.text)) {
-    if (!line.text.empty()) ready_.Add(line.text, {}, 0, line.filtered_out);
+  std::optional<LineLocation> place = locations_.Parse(line.text);
+  if (!place) {
+    ready_.Add(line.text, {}, 0, line.filtered_out);
     return;
   }
-  LocatedLine located = LocateError(line.text);
-  ready_.Add(located.text, located.source_file, located.source_line, line.filtered_out);
+  ready_.Add(place->shown_text ? *place->shown_text : line.text, place->source_file,
+             place->source_line, line.filtered_out);
 }
 
 LineBatch OutputDelivery::TakeLines(LineBatch spare) {

@@ -9,6 +9,7 @@
 
 #include "filter/FilterLine.h"
 #include "filter/FilterRules.h"
+#include "run/LocationParser.h"
 #include "run/OutputLog.h"
 
 namespace vantrel {
@@ -20,15 +21,18 @@ namespace vantrel {
 //
 // The log is always what filtering the whole output at once would give: CR LF, LF and a lone
 // CR each end a line; NUL bytes are dropped; blank lines are dropped; every line passes the
-// command's rules, then the error-location step, and is appended with its TFileError (a line
-// cut down to nothing is not given). To keep that promise a line is appended only once it is
-// final: an unfinished last line waits for its end (or Finish), and when the rules can join a
-// line onto the one before it ("append"), the last kept line waits until the next non-blank
-// line shows that nothing more joins onto it.
+// command's rules, then the location chain, and is appended with its TFileError (a line cut
+// down to nothing is not given, and no parser sees it). The first parser that claims a line
+// gives its place and may rewrite its text; a line no parser claims is appended as it is, with
+// no place. To keep that promise a line is appended only once it is final: an unfinished last
+// line waits for its end (or Finish), and when the rules can join a line onto the one before it
+// ("append"), the last kept line waits until the next non-blank line shows that nothing more
+// joins onto it. So the parsers see each line once, final, in output order.
 class OutputDelivery {
  public:
-  // `rules` must outlive this object.
-  explicit OutputDelivery(const FilterRules& rules);
+  // `rules` must outlive this object. The chain is this object's own from now on.
+  explicit OutputDelivery(const FilterRules& rules,
+                          LocationChain locations = DefaultLocationChain());
 
   // Takes the next bytes of output; every line that has become final is made ready.
   void Feed(std::string_view bytes);
@@ -48,6 +52,7 @@ class OutputDelivery {
   void Emit(const OutputLine& line);
 
   const FilterRules& rules_;
+  LocationChain locations_;
   LineBatch ready_;
   std::size_t new_unknown_actions_ = 0;
   const bool can_join_;    // the rules hold an "append" rule

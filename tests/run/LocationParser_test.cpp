@@ -1,0 +1,130 @@
+#include "run/LocationParser.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "run/ErrorLocation.h"
+#include "run/OutputDelivery.h"
+
+// Counts the allocations of each thread of this test program, so that a test can show that a
+// step allocates nothing.
+namespace {
+thread_local std::size_t g_allocations = 0;
+}  // namespace
+
+void* operator new(std::size_t size) {
+  ++g_allocations;
+  if (void* block = std::malloc(size == 0 ? 1 : size)) return block;
+  throw std::bad_alloc();
+}
+void operator delete(void* block) noexcept { std::free(block); }
+void operator delete(void* block, std::size_t) noexcept { std::free(block); }
+
+namespace vantrel {
+namespace {
+
+// Claims the lines that contain `token`, naming `file` and line 1 and, when `rewrite` is set,
+// showing that text instead. Every line it is offered goes to `seen`.
+class TokenParser : public LocationParser {
+ public:
+  TokenParser(std::string token, std::string file, std::optional<std::string> rewrite,
+              std::vector<std::string>& seen)
+      : token_(std::move(token)),
+        file_(std::move(file)),
+        rewrite_(std::move(rewrite)),
+        seen_(seen) {}
+
+  std::optional<LineLocation> Parse(std::string_view line) override {
+    seen_.emplace_back(line);
+    if (line.find(token_) == std::string_view::npos) return std::nullopt;
+    return LineLocation{file_, 1, rewrite_};
+  }
+
+ private:
+  std::string token_;
+  std::string file_;
+  std::optional<std::string> rewrite_;
+  std::vector<std::string>& seen_;
+};
+
+// The first parser that claims a line gives its location; the parsers after it do not see it.
+TEST(LocationChainTest, FirstMatchWinsAndLaterParsersDoNotSeeTheLine) {
+  std::vector<std::string> seen_first, seen_second;
+  LocationChain chain;
+  chain.Add(std::make_unique<TokenParser>("x", "first.c", std::nullopt, seen_first));
+  chain.Add(std::make_unique<TokenParser>("y", "second.c", std::nullopt, seen_second));
+
+  EXPECT_EQ(chain.Parse("x and y")->source_file, "first.c");
+  EXPECT_EQ(chain.Parse("only y")->source_file, "second.c");
+  EXPECT_EQ(chain.Parse("neither"), std::nullopt);
+  EXPECT_EQ(seen_first, (std::vector<std::string>{"x and y", "only y", "neither"}));
+  EXPECT_EQ(seen_second, (std::vector<std::string>{"only y", "neither"}));
+
+  EXPECT_EQ(LocationChain().Parse("x"), std::nullopt);
+}
+
+// The default chain is the Keil format alone: it claims marker lines exactly as LocateError
+// takes them apart, and nothing else.
+TEST(LocationChainTest, DefaultChainIsTheKeilFormat) {
+  LocationChain chain = DefaultLocationChain();
+  const char* const marker_lines[] = {"ERROR C202 IN LINE 12 OF MAIN.SRC: 'x': undefined",
+                                      "X IN LINE 42", " IN LINE 3 OF A.C:"};
+  for (const char* line : marker_lines) {
+    SCOPED_TRACE(line);
+    LocatedLine expected = LocateError(line);
+    std::optional<LineLocation> found = chain.Parse(line);
+    ASSERT_TRUE(found);
+    EXPECT_EQ(found->shown_text, expected.text);
+    EXPECT_EQ(found->source_file, expected.source_file);
+    EXPECT_EQ(found->source_line, expected.source_line);
+  }
+  for (const char* line :
+       {"compiling MAIN.SRC...", "IN LINE 3 OF A.C:", " in line 3 OF A.C:", "LLLL INLINE L", "L"}) {
+    SCOPED_TRACE(line);
+    EXPECT_EQ(chain.Parse(line), std::nullopt);
+  }
+}
+
+// Every line of output goes through the chain, so a line it does not claim costs no allocation.
+TEST(LocationChainTest, UnclaimedLineAllocatesNothing) {
+  LocationChain chain = DefaultLocationChain();
+  const std::string line =
+      "LINK L51 LIBRARY LOCATE LIST LARGE IN LINEAR ORDER OF L: Lines, L IN LINEX ... L";
+  const std::size_t before = g_allocations;
+  std::optional<LineLocation> found = chain.Parse(line);
+  const std::size_t after = g_allocations;
+  EXPECT_EQ(found, std::nullopt);
+  EXPECT_EQ(after, before);
+}
+
+// Delivery shows a line no parser claims unchanged and without a place, a claimed line with the
+// parser's place, and the parser's text only when it rewrites the line.
+TEST(LocationChainTest, DeliveryUsesTheChainItIsGiven) {
+  std::vector<std::string> seen_rewriting, seen_plain;
+  LocationChain chain;
+  chain.Add(std::make_unique<TokenParser>("error", "a.c", "rewritten", seen_rewriting));
+  chain.Add(std::make_unique<TokenParser>("note", "b.c", std::nullopt, seen_plain));
+  const FilterRules no_rules;
+  OutputDelivery delivery(no_rules, std::move(chain));
+  delivery.Feed("plain IN LINE 3 OF X.C: not Keil here\nan error\r\n\nnote this\n");
+  delivery.Finish();
+
+  LineBatch lines = delivery.TakeLines();
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_EQ(lines[0].text, "plain IN LINE 3 OF X.C: not Keil here");
+  EXPECT_EQ(lines[0].Error(), TFileError("", 0, false));
+  EXPECT_EQ(lines[1].text, "rewritten");
+  EXPECT_EQ(lines[1].Error(), TFileError("a.c", 1, false));
+  EXPECT_EQ(lines[2].text, "note this");
+  EXPECT_EQ(lines[2].Error(), TFileError("b.c", 1, false));
+  // The blank line was dropped before the chain: no parser saw it.
+  EXPECT_EQ(seen_rewriting, (std::vector<std::string>{"plain IN LINE 3 OF X.C: not Keil here",
+                                                      "an error", "note this"}));
+}
+
+}  // namespace
+}  // namespace vantrel
