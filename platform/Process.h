@@ -16,8 +16,8 @@ namespace vantrel::platform {
 // per system).
 //
 // Threads: the main thread constructs the object and calls Start before the watching thread
-// runs; from then on the watching thread calls PollExit, BytesAvailable, ReadAvailable and
-// WaitForActivity, while any thread may call Wake and SignalGroup.
+// runs; from then on the watching thread calls PollExit, ReadSome and WaitForActivity, while any
+// thread may call Wake and Interrupt.
 class Process {
  public:
   // Creates the pipe (and what WaitForActivity needs). Check PipeOk before starting.
@@ -53,30 +53,27 @@ class Process {
   // ended; later calls return the same code.
   std::optional<std::uint32_t> PollExit();
 
-  // Bytes the pipe holds right now; 0 when that cannot be asked.
-  std::size_t BytesAvailable();
-
-  // Appends to `out` every byte that can be read now without blocking and returns how many.
-  // Output still in the pipe after the child ended is read like any other. One call stops after
-  // 16 MiB, so a child writing as fast as we read cannot hold it forever; the rest stays in the
-  // pipe for the next call.
-  std::size_t ReadAvailable(std::string& out);
-
-  // One read of at most `capacity` bytes into `buffer`, without blocking: the count read, 0 when
-  // nothing can be read now (or the pipe has reached its end, which ReadAvailable also notes).
+  // One read of the pipe into `buffer`, without blocking: at most `capacity` bytes, and no more
+  // than the pipe holds at that moment, so a single call never waits for a child that writes on.
+  // Returns the count read; 0 when nothing can be read now, and 0 for good once the pipe has
+  // reached its end (every writer closed it and it was read empty): from then on the pipe is
+  // neither read nor watched. Output still in the pipe after the child ended is read like any
+  // other, so the caller reads until 0 after PollExit has seen the end.
   std::size_t ReadSome(char* buffer, std::size_t capacity);
 
   // Blocks until there is news for the watcher or `timeout` has passed: the pipe has data or
-  // reaches end of data (until ReadAvailable has seen that end), the child has ended (until
-  // PollExit has reaped it), or Wake was called. Returns nothing: the caller reads and polls.
+  // reaches its end (until ReadSome has seen that end), the child has ended (until PollExit has
+  // reaped it), or Wake was called. Returns nothing: the caller reads and polls.
   void WaitForActivity(std::chrono::milliseconds timeout);
 
   // Makes the current WaitForActivity, or the next one if none is waiting, return at once.
   void Wake();
 
-  // Sends `signal` to every process in the child's process group. Does nothing before Start or
-  // once PollExit has reaped the child (its id could then belong to someone else).
-  void SignalGroup(int signal);
+  // Asks the child and everything in its process group to end, as a console user's interrupt
+  // does (ProcessPosix.cpp says which signal and why). The child's exit code then tells how it
+  // ended. Does nothing before Start or once PollExit has reaped the child (its id could then
+  // belong to someone else).
+  void Interrupt();
 
  private:
   struct Impl;

@@ -5,7 +5,6 @@
 #include <signal.h>
 #include <spawn.h>
 #include <sys/eventfd.h>
-#include <sys/ioctl.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -21,10 +20,11 @@ namespace vantrel::platform {
 namespace {
 
 constexpr int kPipeBufferSize = 512 * 1024;
-constexpr std::size_t kReadChunk = 1024 * 1024;
-// One ReadAvailable stops after this much, so a child that writes as fast as we read cannot
-// keep a single call (and the memory it fills) growing without end.
-constexpr std::size_t kReadLimitPerCall = 1 * kReadChunk;
+// What Interrupt sends to the child's group. Not SIGINT, although it stands for a console
+// Ctrl+C: a shell without job control starts its background commands with SIGINT ignored, so
+// SIGINT would leave them running. SIGTERM ends every member of the group that does not handle
+// it, and the child's exit code (128 + 15) says how it ended.
+constexpr int kInterruptSignal = SIGTERM;
 // Without a pidfd the end of the child is only noticed by polling, at most this late.
 constexpr std::chrono::milliseconds kExitPollInterval{50};
 // Reported when the system disposed of the child itself (SIGCHLD ignored), so no status exists.
@@ -101,10 +101,9 @@ struct Process::Impl {
   int setup_error = 0;
   pid_t pid = -1;
   bool eof_seen = false;  // Every writer has closed the pipe and it was read empty.
-  std::unique_ptr<char[]> read_buffer;
 
-  // Guards the reaping: once the child is reaped its id is free for reuse, so SignalGroup must
-  // never run between a reap and the check of `reaped`.
+  // Guards the reaping: once the child is reaped its id is free for reuse, so Interrupt must
+  // never signal between a reap and the check of `reaped`.
   std::mutex mutex;
   bool reaped = false;
   std::uint32_t exit_code = 0;
@@ -180,7 +179,7 @@ std::optional<std::string> Process::Start(const std::vector<std::string>& argv,
   setup.Step(posix_spawn_file_actions_adddup2(&setup.actions, p.write_fd, STDOUT_FILENO));
   setup.Step(posix_spawn_file_actions_adddup2(&setup.actions, p.write_fd, STDERR_FILENO));
   // Put the child in its own process group, so a console Ctrl+C does not reach it and
-  // SignalGroup reaches it together with everything it starts.
+  // Interrupt reaches it together with everything it starts.
   setup.Step(posix_spawnattr_setpgroup(&setup.attr, 0));
   // Whatever this program blocks or ignores (SIGPIPE, SIGINT, ...) is its own business and must
   // not change how the child reacts to signals.
@@ -227,32 +226,6 @@ std::optional<std::uint32_t> Process::PollExit() {
   return p.exit_code;
 }
 
-std::size_t Process::BytesAvailable() {
-  int available = 0;
-  if (impl_->read_fd < 0 || ::ioctl(impl_->read_fd, FIONREAD, &available) != 0) return 0;
-  return available > 0 ? static_cast<std::size_t>(available) : 0;
-}
-
-std::size_t Process::ReadAvailable(std::string& out) {
-  Impl& p = *impl_;
-  if (p.read_fd < 0 || p.eof_seen) return 0;
-  if (!p.read_buffer) p.read_buffer = std::make_unique<char[]>(kReadChunk);
-  std::size_t total = 0;
-  while (total < kReadLimitPerCall) {
-    ssize_t got = ::read(p.read_fd, p.read_buffer.get(), kReadChunk);
-    if (got > 0) {
-      out.append(p.read_buffer.get(), static_cast<std::size_t>(got));
-      total += static_cast<std::size_t>(got);
-    } else if (got == 0) {
-      p.eof_seen = true;
-      break;
-    } else if (errno != EINTR) {
-      break;  // EAGAIN: nothing more for now. Any other error: nothing readable either.
-    }
-  }
-  return total;
-}
-
 std::size_t Process::ReadSome(char* buffer, std::size_t capacity) {
   Impl& p = *impl_;
   if (p.read_fd < 0 || p.eof_seen || capacity == 0) return 0;
@@ -271,8 +244,8 @@ void Process::WaitForActivity(std::chrono::milliseconds timeout) {
   Impl& p = *impl_;
   pollfd fds[3];
   nfds_t count = 0;
-  // A pipe at its end stays readable for good; once ReadAvailable has seen that, watching it
-  // would make every wait return at once.
+  // A pipe at its end stays readable for good; once ReadSome has seen that, watching it would
+  // make every wait return at once.
   if (p.read_fd >= 0 && !p.eof_seen) fds[count++] = {p.read_fd, POLLIN, 0};
   // Likewise a pidfd stays readable after the child ended; once reaped, that is old news.
   const bool child_unreaped = p.ChildUnreaped();
@@ -307,12 +280,12 @@ void Process::Wake() {
   }
 }
 
-void Process::SignalGroup(int signal) {
+void Process::Interrupt() {
   Impl& p = *impl_;
   std::lock_guard lock(p.mutex);
   // An unreaped child (even a zombie) keeps its id, so -pid still names its group.
   if (p.pid == -1 || p.reaped) return;
-  ::kill(-p.pid, signal);
+  ::kill(-p.pid, kInterruptSignal);
 }
 
 }  // namespace vantrel::platform

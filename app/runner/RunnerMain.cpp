@@ -66,7 +66,7 @@ int Run(ProjectFile& project, const RunnerOptions& options) {
   HandOver hand_over;
   CommandRunner* runner_for_interrupt = nullptr;
   ConsoleHost host(log, g_interrupted, [&] {
-    if (runner_for_interrupt) runner_for_interrupt->Interrupt(SIGTERM);
+    if (runner_for_interrupt) runner_for_interrupt->Interrupt();
   });
   CommandRunner runner(project, log, host, hand_over);
   runner_for_interrupt = &runner;

@@ -4,7 +4,6 @@
 #include <system_error>
 
 #include "common/AppError.h"
-#include "common/NumberText.h"
 #include "platform/FileSystem.h"
 
 namespace vantrel {
@@ -28,28 +27,6 @@ IniDocument IniFile::Load() const {
   return bytes ? IniDocument::Parse(*bytes) : IniDocument();
 }
 
-std::string IniFile::ReadString(std::string_view section, std::string_view key,
-                                std::string_view fallback) const {
-  std::optional<std::string> value = Load().Read(section, key);
-  return value ? std::move(*value) : std::string(fallback);
-}
-
-std::int32_t IniFile::ReadInteger(std::string_view section, std::string_view key,
-                                  std::int32_t fallback) const {
-  std::optional<std::string> value = Load().Read(section, key);
-  return value ? NumberOr(*value, fallback) : fallback;
-}
-
-bool IniFile::ReadBool(std::string_view section, std::string_view key, bool fallback) const {
-  return ReadInteger(section, key, fallback ? 1 : 0) != 0;
-}
-
-std::vector<std::string> IniFile::ReadSections() const { return Load().SectionNames(); }
-
-bool IniFile::SectionExists(std::string_view section) const {
-  return Load().SectionHasKeys(section);
-}
-
 void IniFile::Update(const std::function<void(IniDocument&)>& change) {
   if (platform::IsReadOnlyFile(path_)) throw AppError::UnableToWrite(path_);
   std::optional<IniDocument> doc = LoadForChange(path_);
@@ -67,10 +44,6 @@ void IniFile::Update(const std::function<void(IniDocument&)>& change) {
 void IniFile::WriteString(std::string_view section, std::string_view key, std::string_view value) {
   if (!IniDocument::IsWritable(section, key, value)) throw AppError::UnableToWrite(path_);
   Update([&](IniDocument& doc) { doc.Write(section, key, value); });
-}
-
-void IniFile::WriteInteger(std::string_view section, std::string_view key, std::int32_t value) {
-  WriteString(section, key, std::to_string(value));
 }
 
 void IniFile::WriteBool(std::string_view section, std::string_view key, bool value) {

@@ -1,10 +1,9 @@
 #pragma once
 
-#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
-#include <vector>
+#include <utility>
 
 #include "project/IniDocument.h"
 
@@ -13,8 +12,9 @@ namespace vantrel {
 // One INI file on disk. Every operation opens the file, works and closes it; nothing is cached,
 // so what another operation (or program) wrote is always seen.
 //
-// Reads never fail: a missing or unreadable file, section or key gives the caller's default.
-// Writes throw AppError "Unable to write to <path>" and leave the file as it was when:
+// Reading (Load) never fails: a missing or unreadable file reads as an empty document, in which
+// every lookup finds nothing. Writes throw AppError "Unable to write to <path>" and leave the
+// file as it was when:
 //   - the file exists but cannot be read (so its content would be lost), or is read-only;
 //   - the folder is missing or refuses the new file;
 //   - a name or value would break the file's structure (see IniDocument::IsWritable).
@@ -23,21 +23,7 @@ class IniFile {
  public:
   explicit IniFile(std::string path) : path_(std::move(path)) {}
 
-  const std::string& path() const { return path_; }
-
-  std::string ReadString(std::string_view section, std::string_view key,
-                         std::string_view fallback) const;
-  // Integers and booleans follow the program's number rule; booleans are non-zero for true.
-  std::int32_t ReadInteger(std::string_view section, std::string_view key,
-                           std::int32_t fallback) const;
-  bool ReadBool(std::string_view section, std::string_view key, bool fallback) const;
-  // All section names in file order.
-  std::vector<std::string> ReadSections() const;
-  // True when the section holds at least one key; a header alone counts as absent.
-  bool SectionExists(std::string_view section) const;
-
   void WriteString(std::string_view section, std::string_view key, std::string_view value);
-  void WriteInteger(std::string_view section, std::string_view key, std::int32_t value);
   // Written as "1" or "0".
   void WriteBool(std::string_view section, std::string_view key, bool value);
   void EraseSection(std::string_view section);

@@ -64,8 +64,9 @@ class TBuildThread {
   // True when Launch could not start a child.
   bool StartFailed() const { return start_failed_; }
 
-  // Sends a signal to the child's process group (Ctrl+C in the console runner).
-  void SignalChild(int signal) { process_.SignalGroup(signal); }
+  // Asks the child and its process group to end (Ctrl+C in the console runner); the run then
+  // ends as the child's exit code says. Nothing happens when no child runs.
+  void Interrupt() { process_.Interrupt(); }
 
  private:
   void Execute(std::stop_token stop);

@@ -100,9 +100,9 @@ bool CommandRunner::RunCommand(std::int32_t number, const RunOptions& options) {
   return result;
 }
 
-void CommandRunner::Interrupt(int signal) {
+void CommandRunner::Interrupt() {
   interrupted_ = true;
-  if (current_) current_->SignalChild(signal);
+  if (current_) current_->Interrupt();
 }
 
 }  // namespace vantrel

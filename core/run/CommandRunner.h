@@ -43,9 +43,9 @@ class CommandRunner {
 
   // True while a run is going on.
   bool Busy() const { return busy_; }
-  // Ends the run early (console Ctrl+C): sends `signal` to the process group of the child
-  // that runs now, and starts no further piece or command. Safe to call from the host's Wait.
-  void Interrupt(int signal);
+  // Ends the run early (console Ctrl+C): asks the child that runs now, with its process group,
+  // to end, and starts no further piece or command. Safe to call from the host's Wait.
+  void Interrupt();
   bool Interrupted() const { return interrupted_; }
 
  private:

@@ -1,9 +1,16 @@
 // vantrel-run as a user runs it: a real process on real project files.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
+#include <fstream>
 #include <nlohmann/json.hpp>
+#include <thread>
 
 #include "support/TempDir.h"
 
@@ -86,6 +93,67 @@ TEST_F(RunnerProcessTest, ExitCodesTellTheOutcome) {
   EXPECT_EQ(RunRunner("").exit_code, 2);
   EXPECT_EQ(RunRunner("--dont-run --all " + dir_ / "Build.ini").out,
             "Running Command: Compile\nRunning Command: Fail\nRunning Command: Never\n");
+}
+
+// State letter of a process from /proc ('Z' for a zombie), or '-' when there is none.
+char ProcessState(int pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+  std::size_t paren = text.rfind(')');
+  return paren == std::string::npos || paren + 2 >= text.size() ? '-' : text[paren + 2];
+}
+
+// Ctrl+C ends the command's whole process group, a background grandchild included, and the
+// runner exits with 130.
+TEST_F(RunnerProcessTest, InterruptEndsTheChildGroupAndExitsWith130) {
+  using namespace std::chrono_literals;
+  WriteFile(dir_ / "Hang.ini",
+            "[__Config__]\r\nVersion=1\r\n[__Order__]\r\nCount=2\r\nItem0=Command1\r\n"
+            "Item1=Command2\r\n"
+            "[Command1]\r\nTitle=Hang\r\nCommand=sleep 30 & echo $! >bg.pid && wait\r\n"
+            "StartDir=" +
+                dir_.path() +
+                "\r\n"
+                "[Command2]\r\nTitle=Never\r\nCommand=echo never >never.txt\r\n"
+                "StartDir=" +
+                dir_.path() + "\r\n");
+  const std::string program = std::string(VANTREL_BIN_DIR) + "/vantrel-run";
+  std::vector<std::string> args = {program, "--all", "--dir", dir_.path(), "Hang"};
+  std::vector<char*> argv;
+  for (std::string& arg : args) argv.push_back(arg.data());
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+  pid_t runner = -1;
+  const int spawned =
+      ::posix_spawn(&runner, program.c_str(), &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  ASSERT_EQ(spawned, 0);
+
+  int grandchild = 0;
+  for (auto start = std::chrono::steady_clock::now();
+       grandchild == 0 && std::chrono::steady_clock::now() - start < 10s;
+       std::this_thread::sleep_for(20ms)) {
+    std::ifstream(dir_ / "bg.pid") >> grandchild;
+  }
+  ASSERT_NE(grandchild, 0) << "the command did not start";
+  ASSERT_EQ(::kill(runner, SIGINT), 0);
+
+  int status = 0;
+  ASSERT_EQ(::waitpid(runner, &status, 0), runner);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 130);
+  EXPECT_FALSE(std::ifstream(dir_ / "never.txt").good()) << "a command ran after the interrupt";
+  // Ended: at most a zombie is left for its new parent to collect.
+  char state = ProcessState(grandchild);
+  for (auto start = std::chrono::steady_clock::now();
+       state != 'Z' && state != '-' && std::chrono::steady_clock::now() - start < 5s;
+       std::this_thread::sleep_for(20ms)) {
+    state = ProcessState(grandchild);
+  }
+  EXPECT_TRUE(state == 'Z' || state == '-') << "state " << state;
+  if (state != 'Z' && state != '-') ::kill(grandchild, SIGKILL);
 }
 
 TEST_F(RunnerProcessTest, ListUpgradesAnOlderFileInPlace) {

@@ -35,6 +35,12 @@ struct Watched {
   std::chrono::milliseconds elapsed{0};
 };
 
+// Reads what the pipe holds now, as the worker does: ReadSome until it gives 0.
+void Drain(Process& process, std::string& out) {
+  char buffer[4096];
+  while (std::size_t got = process.ReadSome(buffer, sizeof buffer)) out.append(buffer, got);
+}
+
 // Watches the child the way the worker thread does: wait, read, ask whether it ended; after the
 // end, one more read collects what the pipe still holds. Gives up after `limit`.
 Watched Watch(Process& process, std::chrono::seconds limit = 30s) {
@@ -42,10 +48,10 @@ Watched Watch(Process& process, std::chrono::seconds limit = 30s) {
   const auto start = Clock::now();
   while (Since(start) < limit) {
     process.WaitForActivity(kLongWait);
-    process.ReadAvailable(result.output);
+    Drain(process, result.output);
     result.exit_code = process.PollExit();
     if (result.exit_code) {
-      process.ReadAvailable(result.output);
+      Drain(process, result.output);
       break;
     }
   }
@@ -64,9 +70,11 @@ char ProcessState(int pid) {
   return paren == std::string::npos || paren + 2 >= text.size() ? kNoProcess : text[paren + 2];
 }
 
-// Waits up to 5 s for the process to reach one of `states` (state letters or kNoProcess).
-bool ReachesStateWithin5s(int pid, std::string_view states) {
-  for (auto start = Clock::now(); Since(start) < 5s; std::this_thread::sleep_for(20ms)) {
+// Waits up to kStateWait for the process to reach one of `states` (state letters or
+// kNoProcess).
+constexpr auto kStateWait = 5s;
+bool ReachesState(int pid, std::string_view states) {
+  for (auto start = Clock::now(); Since(start) < kStateWait; std::this_thread::sleep_for(20ms)) {
     if (states.find(ProcessState(pid)) != std::string_view::npos) return true;
   }
   return false;
@@ -172,21 +180,27 @@ TEST(ProcessTest, DeliversOutputLargerThanThePipe) {
   EXPECT_EQ(watched.exit_code, 0u);
   EXPECT_EQ(watched.output.size(), kSize);
   EXPECT_EQ(watched.output.find_first_not_of('x'), std::string::npos);
-  EXPECT_EQ(process.BytesAvailable(), 0u);
+  char byte;
+  EXPECT_EQ(process.ReadSome(&byte, 1), 0u);
 }
 
-// BytesAvailable counts what the pipe holds before it is read.
-TEST(ProcessTest, BytesAvailableCountsUnreadOutput) {
+// Output left in the pipe after the child ended is read in pieces of at most the capacity
+// asked for; once the pipe is read empty at its end, every read gives 0.
+TEST(ProcessTest, ReadSomeTakesWhatIsLeftAfterTheEndInPieces) {
   Process process;
   ASSERT_EQ(StartShell(process, "printf 12345"), std::nullopt);
   for (auto start = Clock::now(); !process.PollExit() && Since(start) < kLongWait;) {
     process.WaitForActivity(kLongWait);
   }
-  EXPECT_EQ(process.BytesAvailable(), 5u);
-  std::string out;
-  EXPECT_EQ(process.ReadAvailable(out), 5u);
-  EXPECT_EQ(out, "12345");
-  EXPECT_EQ(process.BytesAvailable(), 0u);
+  ASSERT_EQ(process.PollExit(), 0u);
+  char buffer[8] = {};
+  ASSERT_EQ(process.ReadSome(buffer, 3), 3u);
+  EXPECT_EQ(std::string_view(buffer, 3), "123");
+  ASSERT_EQ(process.ReadSome(buffer, sizeof buffer), 2u);
+  EXPECT_EQ(std::string_view(buffer, 2), "45");
+  EXPECT_EQ(process.ReadSome(buffer, sizeof buffer), 0u);
+  EXPECT_EQ(process.ReadSome(buffer, sizeof buffer), 0u);
+  EXPECT_EQ(process.ReadSome(buffer, 0), 0u);
 }
 
 // A background grandchild that keeps the pipe open does not keep the watcher waiting: the end
@@ -217,23 +231,22 @@ TEST(ProcessTest, WaitReturnsWhenSilentChildEnds) {
 }
 
 // The pipe reaching its end is news once (our copy of the write end is closed, so the child
-// closing its own ends the output); after ReadAvailable saw it, waiting blocks again.
+// closing its own ends the output); after ReadSome saw it, waiting blocks again.
 TEST(ProcessTest, EndOfOutputEndsOneWaitOnly) {
   Process process;
   ASSERT_EQ(StartShell(process, "exec >/dev/null 2>&1; sleep 30"), std::nullopt);
   auto start = Clock::now();
   process.WaitForActivity(kLongWait);
   EXPECT_LT(Since(start), kPrompt);
-  std::string out;
-  EXPECT_EQ(process.ReadAvailable(out), 0u);
-  EXPECT_EQ(out, "");
+  char buffer[16];
+  EXPECT_EQ(process.ReadSome(buffer, sizeof buffer), 0u);
 
   start = Clock::now();
   for (int i = 0; i < 3; ++i) process.WaitForActivity(100ms);
   EXPECT_GE(Since(start), 250ms);
   EXPECT_EQ(process.PollExit(), std::nullopt);
-  process.SignalGroup(SIGKILL);
-  EXPECT_EQ(Watch(process).exit_code, 128u + SIGKILL);
+  process.Interrupt();
+  EXPECT_EQ(Watch(process).exit_code, 128u + SIGTERM);
 }
 
 // Wake ends a current wait from another thread, or the next one; it is used up by that wait.
@@ -259,12 +272,13 @@ TEST(ProcessTest, WakeEndsOneWait) {
   process.WaitForActivity(300ms);
   EXPECT_GE(Since(start), 250ms);
 
-  process.SignalGroup(SIGKILL);
-  EXPECT_EQ(Watch(process).exit_code, 128u + SIGKILL);
+  process.Interrupt();
+  EXPECT_EQ(Watch(process).exit_code, 128u + SIGTERM);
 }
 
-// The child leads its own process group, and SignalGroup reaches everything in it.
-TEST(ProcessTest, SignalGroupEndsChildAndGrandchildren) {
+// The child leads its own process group, and Interrupt reaches everything in it: also a
+// background grandchild, which a shell without job control starts with SIGINT ignored.
+TEST(ProcessTest, InterruptEndsChildAndGrandchildren) {
   Process process;
   ASSERT_EQ(StartShell(process, "sleep 30 & echo $!; wait"), std::nullopt);
   EXPECT_EQ(::getpgid(process.Id()), process.Id());
@@ -274,17 +288,17 @@ TEST(ProcessTest, SignalGroupEndsChildAndGrandchildren) {
   for (auto start = Clock::now();
        out.find('\n') == std::string::npos && Since(start) < kLongWait;) {
     process.WaitForActivity(kLongWait);
-    process.ReadAvailable(out);
+    Drain(process, out);
   }
   const int grandchild = std::stoi(out);
   ASSERT_EQ(::getpgid(grandchild), process.Id());
 
-  process.SignalGroup(SIGTERM);
+  process.Interrupt();
   Watched watched = Watch(process);
   EXPECT_EQ(watched.exit_code, 128u + SIGTERM);
   EXPECT_LT(watched.elapsed, kPrompt);
   // The grandchild was ended too: at most a zombie is left for its new parent to collect.
-  EXPECT_TRUE(ReachesStateWithin5s(grandchild, "Z-"));
+  EXPECT_TRUE(ReachesState(grandchild, "Z-"));
 }
 
 // Signals this program blocks or ignores are not passed on: the child reacts to them normally.
@@ -321,7 +335,7 @@ TEST(ProcessTest, DestructionLeavesNoZombie) {
     Process process;
     ASSERT_EQ(StartShell(process, "exit 0"), std::nullopt);
     ended_pid = process.Id();
-    ASSERT_TRUE(ReachesStateWithin5s(ended_pid, "Z"));
+    ASSERT_TRUE(ReachesState(ended_pid, "Z"));
   }
   EXPECT_EQ(ProcessState(ended_pid), kNoProcess);
 
@@ -334,7 +348,7 @@ TEST(ProcessTest, DestructionLeavesNoZombie) {
   std::this_thread::sleep_for(100ms);
   EXPECT_EQ(ProcessState(running_pid), 'S');  // Still running, not killed.
   ::kill(running_pid, SIGKILL);
-  EXPECT_TRUE(ReachesStateWithin5s(running_pid, "-"));
+  EXPECT_TRUE(ReachesState(running_pid, "-"));
 }
 
 }  // namespace

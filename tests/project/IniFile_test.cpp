@@ -15,36 +15,16 @@ using testing::ReadFile;
 using testing::ScopedTempDir;
 using testing::WriteFile;
 
-TEST(IniFileTest, IntegersAndBooleansFollowTheNumberRule) {
-  ScopedTempDir dir;
-  WriteFile(
-      dir / "p.ini",
-      "[S]\r\nhex=$1F\r\nbad=42A\r\nblank=\"12 \"\r\ntrimmed=12 \r\nempty=\r\nyes=2\r\nno=0\r\n");
-  IniFile ini(dir / "p.ini");
-  EXPECT_EQ(ini.ReadInteger("S", "hex", 7), 31);
-  EXPECT_EQ(ini.ReadInteger("S", "bad", 7), 7);
-  EXPECT_EQ(ini.ReadInteger("S", "blank", 7), 7);  // the quotes keep the blank
-  EXPECT_EQ(ini.ReadInteger("S", "trimmed", 7), 12);
-  EXPECT_EQ(ini.ReadInteger("S", "empty", 7), 7);
-  EXPECT_EQ(ini.ReadInteger("S", "missing", 7), 7);
-  EXPECT_TRUE(ini.ReadBool("S", "yes", false));
-  EXPECT_FALSE(ini.ReadBool("S", "no", true));
-  EXPECT_TRUE(ini.ReadBool("S", "bad", true));
-  ini.WriteInteger("S", "n", -5);
-  ini.WriteBool("S", "b", true);
-  EXPECT_EQ(ini.ReadString("S", "n", ""), "-5");
-  EXPECT_EQ(ini.ReadString("S", "b", ""), "1");
-}
-
-TEST(IniFileTest, MissingFileReadsDefaultsAndIsCreatedByAWrite) {
+TEST(IniFileTest, MissingFileReadsEmptyAndIsCreatedByAWrite) {
   ScopedTempDir dir;
   IniFile ini(dir / "new.ini");
-  EXPECT_EQ(ini.ReadString("S", "k", "dflt"), "dflt");
-  EXPECT_TRUE(ini.ReadSections().empty());
+  EXPECT_TRUE(ini.Load().SectionNames().empty());
   ini.EraseSection("S");  // nothing to erase: no file appears
   EXPECT_FALSE(std::filesystem::exists(dir / "new.ini"));
   ini.WriteString("S", "k", "v");
-  EXPECT_EQ(ReadFile(dir / "new.ini"), "[S]\r\nk=v\r\n");
+  ini.WriteBool("S", "yes", true);
+  ini.WriteBool("S", "no", false);
+  EXPECT_EQ(ReadFile(dir / "new.ini"), "[S]\r\nk=v\r\nyes=1\r\nno=0\r\n");
 }
 
 TEST(IniFileTest, WriteKeepsPermissionsAndLeavesNoTemporaryFile) {

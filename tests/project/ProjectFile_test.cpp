@@ -101,10 +101,10 @@ TEST_F(ProjectFileTest, OrderEntriesWithoutTitleDropOutOfTheOrder) {
                              "[Misc]\r\nTitle=Odd one\r\n");
   // Command7 has an empty title and Command9 none; Misc is no Command<N>, so its number is 0.
   EXPECT_EQ(project.Commands, List({{"Three", 3}, {"Odd one", 0}}));
-  IniFile ini(project.FilePath());
-  EXPECT_EQ(ini.ReadInteger("__Order__", "Count", -1), 2);
-  EXPECT_EQ(ini.ReadString("__Order__", "Item1", ""), "Command0");
-  EXPECT_EQ(ini.ReadString("__Order__", "Item9", ""), "Command3");  // beyond Count: left alone
+  const IniDocument stored = IniFile(project.FilePath()).Load();
+  EXPECT_EQ(stored.Read("__Order__", "Count"), "2");
+  EXPECT_EQ(stored.Read("__Order__", "Item1"), "Command0");
+  EXPECT_EQ(stored.Read("__Order__", "Item9"), "Command3");  // beyond Count: left alone
 }
 
 TEST_F(ProjectFileTest, LaterLayoutVersionsAreReadByTheirOrderAndKeepTheirVersion) {
@@ -112,8 +112,9 @@ TEST_F(ProjectFileTest, LaterLayoutVersionsAreReadByTheirOrderAndKeepTheirVersio
                              "[__Config__]\r\nVersion=2\r\n[__Order__]\r\nCount=1\r\n"
                              "Item0=Command4\r\n[Command4]\r\nTitle=Four\r\nFuture=x\r\n");
   EXPECT_EQ(project.Commands, List({{"Four", 4}}));
-  EXPECT_EQ(IniFile(project.FilePath()).ReadInteger("__Config__", "Version", 0), 2);
-  EXPECT_EQ(IniFile(project.FilePath()).ReadString("Command4", "Future", ""), "x");
+  const IniDocument stored = IniFile(project.FilePath()).Load();
+  EXPECT_EQ(stored.Read("__Config__", "Version"), "2");
+  EXPECT_EQ(stored.Read("Command4", "Future"), "x");
 }
 
 TEST_F(ProjectFileTest, ReadCommandGivesDefaultsForMissingKeys) {
@@ -199,11 +200,11 @@ TEST_F(ProjectFileTest, DeleteRemovesSectionAndOrderKeyAndKeepsStaleItems) {
   project.DeleteCommand();
   EXPECT_EQ(project.Commands, List({{"NewCommand", 1}, {"NewCommand", 3}}));
   EXPECT_EQ(project.Selected, 1u);
-  IniFile ini(project.FilePath());
-  EXPECT_FALSE(ini.SectionExists("Command2"));
-  EXPECT_EQ(ini.ReadInteger("__Order__", "Count", 0), 2);
-  EXPECT_EQ(ini.ReadString("__Order__", "Item1", ""), "Command3");
-  EXPECT_EQ(ini.ReadString("__Order__", "Item2", ""), "Command3");  // stale, beyond Count
+  const IniDocument stored = IniFile(project.FilePath()).Load();
+  EXPECT_FALSE(stored.SectionHasKeys("Command2"));
+  EXPECT_EQ(stored.Read("__Order__", "Count"), "2");
+  EXPECT_EQ(stored.Read("__Order__", "Item1"), "Command3");
+  EXPECT_EQ(stored.Read("__Order__", "Item2"), "Command3");  // stale, beyond Count
   project.NewCommand();
   EXPECT_EQ(project.Commands.back().number, 2);
 
@@ -246,10 +247,10 @@ TEST_F(ProjectFileTest, SourcePathsRoundTripAndStaleKeysStay) {
   project.WriteSourcePaths();
   project.SourcePaths.erase(project.SourcePaths.begin() + 1);
   project.WriteSourcePaths();
-  IniFile ini(project.FilePath());
-  EXPECT_EQ(ini.ReadInteger("__Config__", "PathCount", 0), 2);
-  EXPECT_EQ(ini.ReadString("__Config__", "Path1", ""), "c");
-  EXPECT_EQ(ini.ReadString("__Config__", "Path2", ""), "c");
+  const IniDocument stored = IniFile(project.FilePath()).Load();
+  EXPECT_EQ(stored.Read("__Config__", "PathCount"), "2");
+  EXPECT_EQ(stored.Read("__Config__", "Path1"), "c");
+  EXPECT_EQ(stored.Read("__Config__", "Path2"), "c");
   EXPECT_EQ(LoadExisting("P").SourcePaths, (std::vector<std::string>{"a", "c"}));
 }
 

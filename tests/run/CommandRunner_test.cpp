@@ -1,10 +1,10 @@
 #include "run/CommandRunner.h"
 
 #include <gtest/gtest.h>
+#include <time.h>
 
 #include <chrono>
 
-#include "project/IniFile.h"
 #include "run/BuildThread.h"
 #include "support/TempDir.h"
 
@@ -194,6 +194,7 @@ TEST_F(CommandRunnerTest, FiltersEachPieceAndLocatesErrors) {
   const std::string message = "Can't find filter: " + dir_.path() + "Gone.flt";
   EXPECT_EQ(Log(), (std::vector<std::string>{"Running Command: NoFilter", message, "a",
                                              "...Finished", message, "b", "...Finished"}));
+  EXPECT_EQ(log_[1].error, nullptr) << "the filter's message is a line of the program's own";
 }
 
 TEST_F(CommandRunnerTest, LosesNothingOfALargeOutput) {
@@ -202,6 +203,28 @@ TEST_F(CommandRunnerTest, LosesNothingOfALargeOutput) {
   EXPECT_TRUE(runner_.RunCommand(n, {}));
   ASSERT_EQ(log_.size(), 200002u);
   for (std::size_t i = 1; i <= 200000; ++i) ASSERT_EQ(log_[i].text, std::to_string(i));
+}
+
+// CPU time used so far by all threads of this test program.
+std::chrono::nanoseconds ProcessCpuTime() {
+  timespec now{};
+  ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+  return std::chrono::seconds(now.tv_sec) + std::chrono::nanoseconds(now.tv_nsec);
+}
+
+// A child that closes its output early and runs on: the pipe has reached its end long before the
+// child does, and the worker waits for the child instead of reading the ended pipe again and again.
+TEST_F(CommandRunnerTest, ClosedOutputDoesNotMakeTheWorkerSpin) {
+  std::int32_t n = Add("Quiet", "exec >/dev/null 2>&1 && sleep 1");
+  const auto cpu_start = ProcessCpuTime();
+  const auto wall_start = std::chrono::steady_clock::now();
+  EXPECT_TRUE(runner_.RunCommand(n, {}));
+  const auto wall = std::chrono::steady_clock::now() - wall_start;
+  const auto cpu = ProcessCpuTime() - cpu_start;
+  EXPECT_EQ(Log(), (std::vector<std::string>{"Running Command: Quiet", "...Finished"}));
+  ASSERT_GE(wall, std::chrono::milliseconds(900)) << "the child did not run on";
+  EXPECT_LT(cpu * 3, wall) << "cpu " << std::chrono::duration<double>(cpu).count() << " s, wall "
+                           << std::chrono::duration<double>(wall).count() << " s";
 }
 
 TEST_F(CommandRunnerTest, ABackgroundGrandchildDoesNotHoldTheRunUp) {
@@ -221,7 +244,7 @@ TEST_F(CommandRunnerTest, RequestsDuringARunAreIgnoredAndInterruptEndsIt) {
       nested_ran = true;
       runner_.RunButtonClick({});  // F8 during the run: ignored, the log is not cleared
       EXPECT_TRUE(runner_.Busy());
-      runner_.Interrupt(SIGTERM);
+      runner_.Interrupt();
     }
   };
   auto start = std::chrono::steady_clock::now();
