@@ -37,7 +37,7 @@ void DeliverAll(benchmark::State& state, const FilterRules& rules, std::size_t p
 }
 
 // The six sample rules; the argument is the size of each piece handed to Feed: all 10 MB at
-// once (one read of the watcher takes up to 16 MB), or 64 KiB (a pipe's worth).
+// once, or 64 KiB (the worker reads the pipe in pieces of at most 256 KiB).
 void BM_OutputDeliveryFeed(benchmark::State& state) {
   const FilterRules rules = SampleRules();
   DeliverAll(state, rules, static_cast<std::size_t>(state.range(0)));

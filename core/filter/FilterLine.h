@@ -55,9 +55,8 @@ using UnknownActionHandler = std::function<void(std::size_t rule_index)>;
 // A line cut down to nothing by keepbefore/keep/keepafter stays in the list (empty).
 // No allocation happens while rules are tried; only the chosen action may allocate. Removing
 // lines[index] moves every line after it, so a long output should be filtered through a short
-// window (move each new line in, filter it, move out the line before it once it is final):
-// about 0.15 s for a million lines, against minutes for a list of a million lines that loses
-// many of them.
+// window (move each new line in, filter it, move out the line before it once it is final): in a
+// whole list, each removed line costs as much as moving every line after it.
 void FilterLine(const FilterRules& rules, LineList& lines, std::ptrdiff_t& index,
                 const UnknownActionHandler& on_unknown_action);
 

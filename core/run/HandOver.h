@@ -9,16 +9,30 @@
 
 namespace vantrel {
 
-// The blocking hand-over from a worker thread to the main thread: the worker queues a task and
-// waits until the main thread has run it. The main thread runs queued tasks whenever it handles
-// its events (RunPending). No other data crosses between the threads.
+// The hand-over from worker threads to the main thread: a worker queues a task, and either waits
+// until the main thread has run it (RunOnMain) or goes on at once (Post). The main thread runs
+// the queued tasks in order whenever it handles its events (RunPending).
+//
+// What crosses between the threads here, and how:
+//   - A task, with everything it holds, is moved into the queue on the worker's thread; it runs
+//     and is destroyed on the main thread. What a posted task holds by value belongs to the main
+//     thread from then on.
+//   - The queue, the "has run" mark a RunOnMain caller waits for and the mark Notify leaves are
+//     guarded by one mutex. The main thread releases waiting workers through a condition variable
+//     once a task has run, even when it throws, and so makes room for a Post that waits.
+//   - Notify may be called on any thread.
+//   - The wake callback is stored under the mutex and called outside it, on the thread that
+//     queues a task or calls Notify.
+// Nothing else is shared through this class: what a worker shares with the main thread outside
+// its tasks (TBuildThread's Running flag, its spare batches) has its own synchronisation.
 //
 // The window asks to be woken (SetWakeCallback) so that it can call RunPending from its event
 // loop; the console runner blocks in WaitForWork instead.
 class HandOver {
  public:
-  // `wake` is called on the worker's thread whenever a task is queued or Notify is called; it
-  // must only post a request for RunPending to the main thread.
+  // `wake` is called on the thread that queues a task or calls Notify, each time; so it must be
+  // safe on any thread and should only post a request for RunPending to the main thread. A
+  // callback replaced while a worker queues a task may be called once more after the change.
   void SetWakeCallback(std::function<void()> wake);
 
   // Worker side: runs `task` on the main thread and returns once it has run (and so has every
