@@ -5,15 +5,6 @@ namespace {
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
-bool IsControlOrBlank(char c) { return static_cast<unsigned char>(c) <= ' '; }
-
-template <typename Predicate>
-std::string_view Trim(std::string_view text, Predicate drop) {
-  while (!text.empty() && drop(text.front())) text.remove_prefix(1);
-  while (!text.empty() && drop(text.back())) text.remove_suffix(1);
-  return text;
-}
-
 }  // namespace
 
 bool EqualsNoCase(std::string_view a, std::string_view b) {
@@ -30,8 +21,10 @@ std::string ToLowerAscii(std::string_view text) {
   return lower;
 }
 
-std::string_view TrimBlanks(std::string_view text) { return Trim(text, IsBlank); }
-
-std::string_view TrimControl(std::string_view text) { return Trim(text, IsControlOrBlank); }
+std::string_view TrimBlanks(std::string_view text) {
+  while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
+  while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
+  return text;
+}
 
 }  // namespace vantrel

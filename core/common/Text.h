@@ -21,7 +21,12 @@ std::string ToLowerAscii(std::string_view text);
 std::string_view TrimBlanks(std::string_view text);
 
 // Removes every character at or below the space character (blanks and control characters) at
-// both ends. Bytes are compared as unsigned, so 8-bit letters are never removed.
-std::string_view TrimControl(std::string_view text);
+// both ends. Bytes are compared as unsigned, so 8-bit letters are never removed. Defined here so
+// that the filter's test for a blank line, made on every line of output, costs no call.
+constexpr std::string_view TrimControl(std::string_view text) {
+  while (!text.empty() && static_cast<unsigned char>(text.front()) <= ' ') text.remove_prefix(1);
+  while (!text.empty() && static_cast<unsigned char>(text.back()) <= ' ') text.remove_suffix(1);
+  return text;
+}
 
 }  // namespace vantrel

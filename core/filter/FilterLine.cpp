@@ -4,12 +4,12 @@
 #include <cassert>
 #include <string_view>
 
+#include "common/Text.h"
+
 namespace vantrel {
 namespace {
 
-bool IsBlankLine(std::string_view text) {
-  return std::ranges::all_of(text, [](char c) { return static_cast<unsigned char>(c) <= ' '; });
-}
+bool IsBlankLine(std::string_view text) { return TrimControl(text).empty(); }
 
 // -1 when the rule does not match `line`; otherwise p, the column (from 1) at which the search
 // text first occurs, which is 0 for a match under position 255.
