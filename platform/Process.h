@@ -55,10 +55,10 @@ class Process {
 
   // One read of the pipe into `buffer`, without blocking: at most `capacity` bytes, and no more
   // than the pipe holds at that moment, so a single call never waits for a child that writes on.
-  // Returns the count read; 0 when nothing can be read now, and 0 for good once the pipe has
-  // reached its end (every writer closed it and it was read empty): from then on the pipe is
-  // neither read nor watched. Output still in the pipe after the child ended is read like any
-  // other, so the caller reads until 0 after PollExit has seen the end.
+  // Returns the count read; 0 when nothing can be read now (or `capacity` is 0), and 0 for good
+  // once the pipe has reached its end (every writer closed it and it was read empty): from then
+  // on the pipe is neither read nor watched. Output still in the pipe after the child ended is
+  // read like any other, so the caller reads until 0 after PollExit has seen the end.
   std::size_t ReadSome(char* buffer, std::size_t capacity);
 
   // Blocks until there is news for the watcher or `timeout` has passed: the pipe has data or
