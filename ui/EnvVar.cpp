@@ -7,7 +7,7 @@
 #include <QVBoxLayout>
 #include <string_view>
 
-#include "platform/Environment.h"
+#include "common/Environment.h"
 #include "platform/qt/FormSettings.h"
 #include "ui/Fonts.h"
 #include "ui/QtText.h"
@@ -90,13 +90,8 @@ void TEnvForm::done(int result) {
 void TEnvForm::FormShow() {
   names_.clear();
   env_list_->clear();
-  for (const std::string& entry : platform::EnvironmentEntries()) {
-    const std::string_view name = std::string_view(entry).substr(0, entry.find('='));
-    // Entries such as "=C:=C:\dir" have no name to refer to.
-    if (name.empty()) continue;
-    names_.emplace_back(name);
-    env_list_->addItem(ToQt(name));
-  }
+  names_ = EnvironmentVariableNames();
+  for (const std::string& name : names_) env_list_->addItem(ToQt(name));
   env_list_->clearSelection();
 }
 

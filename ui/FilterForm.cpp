@@ -22,7 +22,6 @@
 #include "common/Text.h"
 #include "filter/FilterFiles.h"
 #include "filter/FilterRules.h"
-#include "platform/FileSystem.h"
 #include "platform/qt/FormSettings.h"
 #include "project/ListFiles.h"
 #include "project/ProjectFolder.h"
@@ -157,9 +156,9 @@ void TFilterEditForm::Guarded(const std::function<void()>& action) {
 }
 
 void TFilterEditForm::ConnectHandlers() {
-  auto on = [this](auto* sender, auto signal, void (TFilterEditForm::*method)()) {
-    connect(sender, signal, this,
-            [this, method] { Guarded([this, method] { (this->*method)(); }); });
+  const UserActions actions(dialogs_, this);
+  const auto on = [&](auto* sender, auto signal, void (TFilterEditForm::*method)()) {
+    actions.Connect(sender, signal, this, method);
   };
   on(filter_list_, &QListWidget::itemSelectionChanged, &TFilterEditForm::FilterListClick);
   connect(filter_list_, &QWidget::customContextMenuRequested, this,
@@ -216,8 +215,7 @@ void TFilterEditForm::FormShow() {
   FillChooser();
   if (filter_combo_->count() == 0) {
     // A failed copy is not reported: the chooser then stays empty.
-    platform::CopyFileNoOverwrite(program_dir_ + std::string(kSeedFilter),
-                                  FilterDir + std::string(kSeedFilter));
+    SeedFilterFolder(program_dir_, FilterDir);
     FillChooser();
   }
   std::vector<std::string> names;
@@ -364,11 +362,8 @@ void TFilterEditForm::ConfirmNewFilter() {
   // The file gets the name that was checked, so that the entry, the file and every later load
   // and write agree on it.
   const std::string name(TrimBlanks(FromQt(typed)));
-  const std::string path = FilterFilePath(name, FilterDir);
-  if (std::optional<std::string> reason = platform::CreateEmptyFile(path)) {
-    // Still in new-filter mode, so the user can change the name.
-    throw AppError::CannotCreate(path, *reason);
-  }
+  // When it cannot be made, the dialog stays in new-filter mode, so the user can change the name.
+  CreateFilterFile(FilterDir, name);
   LeaveNewFilterMode(QStringLiteral("New"));
   {
     const QSignalBlocker quiet(filter_combo_);
@@ -394,19 +389,18 @@ void TFilterEditForm::LeaveNewFilterMode(const QString& caption) {
 void TFilterEditForm::DeleteButtonClick() {
   const int index = filter_combo_->currentIndex();
   if (new_filter_mode_ || index < 0) return;
-  const std::string name = FromQt(filter_combo_->itemText(index));
-  // A name that could reach outside the folder is never used to delete a file.
-  if (!IsSafeFilterName(name)) return;
+  // A name that could reach outside the folder deletes nothing, and its entry stays. A failure
+  // to delete is not reported; the entry stays gone until the next showing.
+  const std::optional<std::string> path =
+      DeleteFilterFile(FilterDir, FromQt(filter_combo_->itemText(index)));
+  if (!path) return;
   {
     const QSignalBlocker quiet(filter_combo_);
     filter_combo_->removeItem(index);
     filter_combo_->setCurrentIndex(std::min(index, filter_combo_->count() - 1));
   }
-  const std::string path = FilterFilePath(name, FilterDir);
-  // A failure is not reported; the entry stays gone until the next showing.
-  platform::DeleteFileQuietly(path);
   // The deleted filter's rules belong to no file now, even if the next filter cannot be read.
-  if (path == shown_path_) ShowRules({}, {});
+  if (*path == shown_path_) ShowRules({}, {});
   FilterComboBoxClick();
 }
 

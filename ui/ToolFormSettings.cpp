@@ -8,8 +8,11 @@
 #include <QSplitter>
 #include <QStringList>
 #include <algorithm>
+#include <functional>
+#include <vector>
 
 #include "platform/qt/FormSettings.h"
+#include "ui/LogPage.h"
 #include "ui/LogView.h"
 #include "ui/ToolForm.h"
 
@@ -18,81 +21,90 @@ namespace {
 
 const QString kGroup = QStringLiteral("MakeToolForm");
 
+// One stored property: its key, how to read it from the window and how to give it back.
+struct StoredProperty {
+  const char* key;
+  std::function<QVariant()> read;
+  std::function<void(const QVariant&)> restore;
+};
+
+QStringList Items(const QComboBox* box) {
+  QStringList items;
+  for (int i = 0; i < box->count(); ++i) items << box->itemText(i);
+  return items;
+}
+
+StoredProperty CheckBox(const char* key, QCheckBox* box) {
+  return {key, [box] { return QVariant(box->isChecked()); },
+          [box](const QVariant& value) { box->setChecked(value.toBool()); }};
+}
+
+// The one list of what is kept, read by both directions; restored in this order, so a list's
+// entries come before its choice.
+std::vector<StoredProperty> StoredProperties(QSplitter* splitter, const CommandColumn& column,
+                                             const TopBar& top, const OutputPage& output,
+                                             const OptionsPage& options, LogPage& log) {
+  return {
+      {"LhPanel.Width", [column] { return QVariant(column.LhPanel->width()); },
+       [splitter](const QVariant& value) {
+         const int total = splitter->sizes().value(0) + splitter->sizes().value(1);
+         splitter->setSizes({value.toInt(), std::max(total - value.toInt(), 1)});
+       }},
+      // The stored entries only serve to find the project selected last; loading waits for the
+      // scan of the folder.
+      {"ProjectList.Items", [top] { return QVariant(Items(top.ProjectList)); },
+       [top](const QVariant& value) {
+         const QSignalBlocker quiet(top.ProjectList);
+         top.ProjectList->clear();
+         top.ProjectList->addItems(value.toStringList());
+       }},
+      {"ProjectList.ItemIndex", [top] { return QVariant(top.ProjectList->currentIndex()); },
+       [top](const QVariant& value) {
+         const QSignalBlocker quiet(top.ProjectList);
+         top.ProjectList->setCurrentIndex(value.toInt());
+       }},
+      {"SaveDialog.InitialDir", [&log] { return QVariant(log.SaveDialogDir()); },
+       [&log](const QVariant& value) { log.SetSaveDialogDir(value.toString()); }},
+      CheckBox("ClearLogOnRunning.Checked", options.ClearLogOnRunning),
+      CheckBox("DontRunCheckBox.Checked", options.DontRunCheckBox),
+      CheckBox("ShowCmdLineCheckBox.Checked", options.ShowCmdLineCheckBox),
+      {"ProjectDirEdit.Text", [options] { return QVariant(options.ProjectDirEdit->text()); },
+       [options](const QVariant& value) { options.ProjectDirEdit->setText(value.toString()); }},
+      {"EditorCombo.Items", [options] { return QVariant(Items(options.EditorCombo)); },
+       [options](const QVariant& value) {
+         options.EditorCombo->clear();
+         options.EditorCombo->addItems(value.toStringList());
+       }},
+      {"EditorCombo.Text", [options] { return QVariant(options.EditorCombo->currentText()); },
+       [options](const QVariant& value) { options.EditorCombo->setEditText(value.toString()); }},
+      {"OutputListBox.Font", [output] { return QVariant(output.OutputListBox->font().toString()); },
+       [output](const QVariant& value) {
+         QFont stored;
+         if (stored.fromString(value.toString())) output.OutputListBox->setFont(stored);
+       }},
+      {"OutputFiltered.Checked", [output] { return QVariant(output.OutputFiltered->isChecked()); },
+       [output](const QVariant& value) { output.OutputFiltered->setChecked(value.toBool()); }},
+  };
+}
+
 }  // namespace
 
 void TMakeToolForm::RestoreSettings() {
   const platform::FormSettings settings(kGroup);
   settings.RestorePlacement(*this);
-  if (auto width = settings.Value(QStringLiteral("LhPanel.Width"))) {
-    const int total = splitter_->sizes().value(0) + splitter_->sizes().value(1);
-    splitter_->setSizes({width->toInt(), std::max(total - width->toInt(), 1)});
-  }
-  {
-    // The stored entries only serve to find the project selected last; loading waits for the
-    // scan of the folder.
-    const QSignalBlocker quiet(top_.ProjectList);
-    if (auto items = settings.Value(QStringLiteral("ProjectList.Items"))) {
-      top_.ProjectList->clear();
-      top_.ProjectList->addItems(items->toStringList());
-    }
-    if (auto index = settings.Value(QStringLiteral("ProjectList.ItemIndex"))) {
-      top_.ProjectList->setCurrentIndex(index->toInt());
-    }
-  }
-  if (auto folder = settings.Value(QStringLiteral("SaveDialog.InitialDir"))) {
-    save_dialog_dir_ = folder->toString();
-  }
-  const std::pair<const char*, QCheckBox*> boxes[] = {
-      {"ClearLogOnRunning.Checked", options_.ClearLogOnRunning},
-      {"DontRunCheckBox.Checked", options_.DontRunCheckBox},
-      {"ShowCmdLineCheckBox.Checked", options_.ShowCmdLineCheckBox},
-  };
-  for (const auto& [key, box] : boxes) {
-    if (auto checked = settings.Value(QString::fromLatin1(key))) box->setChecked(checked->toBool());
-  }
-  if (auto text = settings.Value(QStringLiteral("ProjectDirEdit.Text"))) {
-    options_.ProjectDirEdit->setText(text->toString());
-  }
-  if (auto items = settings.Value(QStringLiteral("EditorCombo.Items"))) {
-    options_.EditorCombo->clear();
-    options_.EditorCombo->addItems(items->toStringList());
-  }
-  if (auto text = settings.Value(QStringLiteral("EditorCombo.Text"))) {
-    options_.EditorCombo->setEditText(text->toString());
-  }
-  if (auto font = settings.Value(QStringLiteral("OutputListBox.Font"))) {
-    QFont stored;
-    if (stored.fromString(font->toString())) output_.OutputListBox->setFont(stored);
-  }
-  if (auto checked = settings.Value(QStringLiteral("OutputFiltered.Checked"))) {
-    output_.OutputFiltered->setChecked(checked->toBool());
+  for (const StoredProperty& property :
+       StoredProperties(splitter_, column_, top_, output_, options_, *log_page_)) {
+    if (auto value = settings.Value(QString::fromLatin1(property.key))) property.restore(*value);
   }
 }
 
 void TMakeToolForm::StoreSettings() {
   platform::FormSettings settings(kGroup);
   settings.StorePlacement(*this);
-  settings.SetValue(QStringLiteral("LhPanel.Width"), column_.LhPanel->width());
-  QStringList projects;
-  for (int i = 0; i < top_.ProjectList->count(); ++i) projects << top_.ProjectList->itemText(i);
-  settings.SetValue(QStringLiteral("ProjectList.Items"), projects);
-  settings.SetValue(QStringLiteral("ProjectList.ItemIndex"), top_.ProjectList->currentIndex());
-  settings.SetValue(QStringLiteral("SaveDialog.InitialDir"), save_dialog_dir_);
-  settings.SetValue(QStringLiteral("ClearLogOnRunning.Checked"),
-                    options_.ClearLogOnRunning->isChecked());
-  settings.SetValue(QStringLiteral("DontRunCheckBox.Checked"),
-                    options_.DontRunCheckBox->isChecked());
-  settings.SetValue(QStringLiteral("ProjectDirEdit.Text"), options_.ProjectDirEdit->text());
-  QStringList editors;
-  for (int i = 0; i < options_.EditorCombo->count(); ++i) {
-    editors << options_.EditorCombo->itemText(i);
+  for (const StoredProperty& property :
+       StoredProperties(splitter_, column_, top_, output_, options_, *log_page_)) {
+    settings.SetValue(QString::fromLatin1(property.key), property.read());
   }
-  settings.SetValue(QStringLiteral("EditorCombo.Items"), editors);
-  settings.SetValue(QStringLiteral("EditorCombo.Text"), options_.EditorCombo->currentText());
-  settings.SetValue(QStringLiteral("OutputListBox.Font"), output_.OutputListBox->font().toString());
-  settings.SetValue(QStringLiteral("ShowCmdLineCheckBox.Checked"),
-                    options_.ShowCmdLineCheckBox->isChecked());
-  settings.SetValue(QStringLiteral("OutputFiltered.Checked"), output_.OutputFiltered->isChecked());
 }
 
 }  // namespace vantrel

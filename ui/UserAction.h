@@ -1,8 +1,9 @@
 #pragma once
 
+#include <QObject>
+#include <QWidget>
 #include <functional>
-
-class QWidget;
+#include <utility>
 
 namespace vantrel {
 
@@ -15,5 +16,35 @@ class UserDialogs;
 // Any other exception is a fault of the program: it is shown as an error with an empty message
 // and the application is asked to end.
 void RunUserAction(UserDialogs& dialogs, QWidget* owner, const std::function<void()>& action);
+
+// The handlers of one window: each runs through RunUserAction with the window as the owner of
+// its error box. Cheap to copy; `dialogs` and `owner` must outlive every copy and connection.
+class UserActions {
+ public:
+  UserActions(UserDialogs& dialogs, QWidget* owner) : dialogs_(&dialogs), owner_(owner) {}
+
+  void Run(const std::function<void()>& action) const { RunUserAction(*dialogs_, owner_, action); }
+
+  // Connects `signal` to `handler` (which takes no arguments; the signal's are dropped). The
+  // connection ends with the owner.
+  template <class Sender, class Signal, class Handler>
+  void Connect(Sender* sender, Signal signal, Handler handler) const {
+    QObject::connect(sender, signal, owner_,
+                     [actions = *this, handler = std::move(handler)] { actions.Run(handler); });
+  }
+
+  // The same for a handler that is a method of `object`.
+  template <class Sender, class Signal, class Object>
+  void Connect(Sender* sender, Signal signal, Object* object, void (Object::*method)()) const {
+    Connect(sender, signal, [object, method] { (object->*method)(); });
+  }
+
+  UserDialogs& dialogs() const { return *dialogs_; }
+  QWidget* owner() const { return owner_; }
+
+ private:
+  UserDialogs* dialogs_;
+  QWidget* owner_;
+};
 
 }  // namespace vantrel

@@ -2,7 +2,9 @@
 
 #include <system_error>
 
+#include "common/AppError.h"
 #include "common/LineSplit.h"
+#include "common/SeedFiles.h"
 #include "common/Text.h"
 #include "filter/FilterRules.h"
 #include "platform/FileSystem.h"
@@ -39,6 +41,29 @@ bool NewFilterNameAcceptable(std::string_view folder, std::string_view typed_tex
   std::string_view name = TrimBlanks(typed_text);
   return !name.empty() && IsSafeFilterName(name) &&
          !platform::FileExists(FilterFilePath(name, folder));
+}
+
+void SeedFilterFolder(std::string_view program_dir, std::string_view folder) {
+  std::string from(program_dir);
+  std::string to(folder);
+  from.append(kSeedFilter);
+  to.append(kSeedFilter);
+  platform::CopyFileNoOverwrite(from, to);
+}
+
+std::string CreateFilterFile(std::string_view folder, std::string_view name) {
+  std::string path = FilterFilePath(name, folder);
+  if (std::optional<std::string> reason = platform::CreateEmptyFile(path)) {
+    throw AppError::CannotCreate(path, *reason);
+  }
+  return path;
+}
+
+std::optional<std::string> DeleteFilterFile(std::string_view folder, std::string_view name) {
+  if (!IsSafeFilterName(name)) return std::nullopt;
+  std::string path = FilterFilePath(name, folder);
+  platform::DeleteFileQuietly(path);
+  return path;
 }
 
 }  // namespace vantrel

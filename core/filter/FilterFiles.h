@@ -6,8 +6,9 @@
 #include <vector>
 
 // The filter editor's side of the rule files: reading the rule lines of a filter as plain text,
-// writing them back, and making and removing filter files in the project folder. The rules'
-// meaning is the filter engine's alone; here a rule line is one piece of text.
+// writing them back, and seeding, creating and deleting filter files in the project folder. The
+// rules' meaning is the filter engine's alone; here a rule line is one piece of text. Every
+// file made or removed here lies directly inside the folder it is given.
 namespace vantrel {
 
 // The first line of every filter file the editor writes.
@@ -30,5 +31,19 @@ bool IsSafeFilterName(std::string_view name);
 // The check of a new filter's name while it is typed: without blanks at both ends it is not
 // empty, is safe, and names no existing filter file (FilterFilePath).
 bool NewFilterNameAcceptable(std::string_view folder, std::string_view typed_text);
+
+// Copies the seed filter from `program_dir` into `folder` unless a file of that name is there.
+// A failed copy is not reported: the folder then simply holds no filter.
+void SeedFilterFolder(std::string_view program_dir, std::string_view folder);
+
+// Creates the empty rule file of a new filter named `name` (used as given) in `folder` and
+// returns its path (FilterFilePath). Throws AppError "Cannot create file "<path>". <reason>"
+// when it cannot be made, also when it exists already.
+std::string CreateFilterFile(std::string_view folder, std::string_view name);
+
+// Deletes the rule file of filter `name` in `folder` and returns its path; a failure to delete is
+// not reported. A name that could reach outside the folder (IsSafeFilterName) deletes nothing:
+// std::nullopt then.
+std::optional<std::string> DeleteFilterFile(std::string_view folder, std::string_view name);
 
 }  // namespace vantrel

@@ -1,7 +1,11 @@
 #include "project/ProjectFile.h"
 
+#include <algorithm>
+#include <utility>
+
 #include "common/AppError.h"
 #include "common/NumberText.h"
+#include "common/Text.h"
 #include "platform/FileSystem.h"
 #include "project/IniFile.h"
 #include "project/LayoutUpgrade.h"
@@ -47,6 +51,17 @@ std::string QuoteForStorage(std::string_view value) {
 }
 
 std::string ProjectFile::FilePath() const { return ProjectDir + ProjectName + ".ini"; }
+
+void ProjectFile::SetProjectDir(std::string folder) {
+  ProjectDir = platform::WithTrailingDelimiter(std::move(folder));
+}
+
+void ProjectFile::Unload() {
+  ProjectName.clear();
+  Commands.clear();
+  SourcePaths.clear();
+  Selected.reset();
+}
 
 std::optional<std::int32_t> ProjectFile::SelectedNumber() const {
   if (!Selected || *Selected >= Commands.size()) return std::nullopt;
@@ -135,6 +150,23 @@ void ProjectFile::WriteSourcePaths() {
       doc.Write(kConfigSection, Numbered("Path", k), SourcePaths[k]);
     }
   });
+}
+
+bool ProjectFile::AddSourcePath(std::string_view typed) {
+  const std::string_view path = TrimControl(typed);
+  if (path.empty() || std::ranges::any_of(SourcePaths, [&](const std::string& known) {
+        return EqualsNoCase(known, path);
+      })) {
+    return false;
+  }
+  SourcePaths.emplace_back(path);
+  WriteSourcePaths();
+  return true;
+}
+
+void ProjectFile::DeleteSourcePath(std::size_t index) {
+  SourcePaths.erase(SourcePaths.begin() + static_cast<std::ptrdiff_t>(index));
+  WriteSourcePaths();
 }
 
 void ProjectFile::BackupProject() const {

@@ -68,6 +68,13 @@ class ProjectFile {
   // ProjectDir + ProjectName + ".ini".
   std::string FilePath() const;
 
+  // Makes `folder` the project folder (a path delimiter added when it has none). Nothing is
+  // loaded: the caller scans the new folder.
+  void SetProjectDir(std::string folder);
+  // Forgets the loaded project: no name, no commands, no source paths, nothing selected, so no
+  // write can reach (or re-create) a project file until the next load.
+  void Unload();
+
   // Loads project `name` (nothing when nullopt): caption, command list (upgrading a file of the
   // older layout in place), source paths, order section rewritten to match the list, first
   // command selected, log cleared.
@@ -84,6 +91,13 @@ class ProjectFile {
   void WriteOrder();
   // Backup, then PathCount and Path0..PathCount-1 of the config section.
   void WriteSourcePaths();
+  // Adds `typed` without blanks and control characters at both ends to the end of the source
+  // paths and writes them. Nothing happens (false) when that is empty or equals a path already
+  // listed without regard to letter case. The list keeps the new path even when the write fails.
+  bool AddSourcePath(std::string_view typed);
+  // Removes source path `index` (< SourcePaths.size()) and writes the rest; the list keeps the
+  // removal even when the write fails.
+  void DeleteSourcePath(std::size_t index);
   // Copies the project file to __History/<name>.ini~N~ with the smallest free N. A failed copy
   // is ignored.
   void BackupProject() const;

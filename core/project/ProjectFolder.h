@@ -6,13 +6,12 @@
 #include <string_view>
 #include <vector>
 
+#include "common/SeedFiles.h"
+
 // The project folder and its catalogue of projects: which folder holds the projects, how it is
 // made and seeded on a first start, and the file side of new, duplicate and delete.
 namespace vantrel {
 
-// The seed files shipped beside the executable and copied into a new project folder.
-inline constexpr std::string_view kSeedProject = "Default.ini";
-inline constexpr std::string_view kSeedFilter = "Keilv312.flt";
 // The sub-folder of the base folder that becomes the default project folder.
 inline constexpr std::string_view kDefaultFolderName = "Vantrel";
 

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "common/AppError.h"
 #include "support/TempDir.h"
 
 namespace vantrel {
@@ -47,6 +48,31 @@ TEST(FilterFilesTest, NewNameCheck) {
     SCOPED_TRACE(c.typed);
     EXPECT_EQ(NewFilterNameAcceptable(dir.path(), c.typed), c.accepted);
   }
+}
+
+// Seeding copies the seed filter without overwriting; a new filter's file is made empty and an
+// existing one refuses; deleting reaches no file outside the folder.
+TEST(FilterFilesTest, SeedCreateAndDeleteStayInTheFolder) {
+  ScopedTempDir program;
+  ScopedTempDir dir;
+  WriteFile(program / "Keilv312.flt", "seed");
+  SeedFilterFolder(program.path(), dir.path());
+  EXPECT_EQ(ReadFile(dir / "Keilv312.flt"), "seed");
+  WriteFile(dir / "Keilv312.flt", "mine");
+  SeedFilterFolder(program.path(), dir.path());
+  EXPECT_EQ(ReadFile(dir / "Keilv312.flt"), "mine");
+
+  EXPECT_EQ(CreateFilterFile(dir.path(), "gcc.strict"), dir / "gcc.strict.flt");
+  EXPECT_EQ(ReadFile(dir / "gcc.strict.flt"), "");
+  EXPECT_THROW(CreateFilterFile(dir.path(), "gcc.strict"), AppError);
+
+  WriteFile(program / "outside.flt", "");
+  const std::string escape =
+      "../" + std::filesystem::path(program.path()).parent_path().filename().string() + "/outside";
+  EXPECT_EQ(DeleteFilterFile(dir.path(), escape), std::nullopt);
+  EXPECT_TRUE(std::filesystem::exists(program / "outside.flt"));
+  EXPECT_EQ(DeleteFilterFile(dir.path(), "gcc.strict"), dir / "gcc.strict.flt");
+  EXPECT_FALSE(std::filesystem::exists(dir / "gcc.strict.flt"));
 }
 
 }  // namespace

@@ -241,6 +241,45 @@ TEST_F(ProjectFileTest, DuplicateAndMove) {
   EXPECT_EQ(LoadExisting("P").Commands, List({{"Copy of Build", 2}, {"Copy of", 1}}));
 }
 
+// A typed source path is trimmed and added unless empty or listed already in another letter
+// case; each change is written at once after a backup, and a deletion keeps the others' order.
+TEST_F(ProjectFileTest, SourcePathsAreAddedOnceIgnoringCaseAndDeleted) {
+  ProjectFile project = Load("P", "[__Config__]\r\nVersion=1\r\n");
+  struct Case {
+    const char* typed;
+    bool added;
+  };
+  const Case cases[] = {{" src\t", true}, {"SRC", false}, {" \r\n", false}, {"%LIB%/inc", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    EXPECT_EQ(project.AddSourcePath(c.typed), c.added);
+  }
+  EXPECT_EQ(LoadExisting("P").SourcePaths, (std::vector<std::string>{"src", "%LIB%/inc"}));
+  project.DeleteSourcePath(0);
+  EXPECT_EQ(LoadExisting("P").SourcePaths, std::vector<std::string>{"%LIB%/inc"});
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_ / "__History"),
+                          std::filesystem::directory_iterator()),
+            3);
+}
+
+// Unloading forgets the project, so no later write can reach its file; a new folder gets its
+// delimiter.
+TEST_F(ProjectFileTest, UnloadAndFolderChange) {
+  ProjectFile project =
+      Load("P", "[Command1]\r\nTitle=T\r\n[__Config__]\r\nPath0=x\r\nPathCount=1\r\n");
+  ASSERT_FALSE(project.Commands.empty());
+  project.Unload();
+  EXPECT_TRUE(project.ProjectName.empty());
+  EXPECT_TRUE(project.Commands.empty());
+  EXPECT_TRUE(project.SourcePaths.empty());
+  EXPECT_FALSE(project.Selected);
+  const std::string before = File("P");
+  project.WriteCommandField("Title", "changed");
+  EXPECT_EQ(File("P"), before);
+  project.SetProjectDir("/some/folder");
+  EXPECT_EQ(project.ProjectDir, "/some/folder/");
+}
+
 TEST_F(ProjectFileTest, SourcePathsRoundTripAndStaleKeysStay) {
   ProjectFile project = Load("P", "");
   project.SourcePaths = {"a", "%SRC%/b", "c"};

@@ -106,7 +106,7 @@ void UiTest::Focus(QWidget* widget) {
 
 std::string UiTest::Stored(const std::string& name, const std::string& section,
                            const std::string& key) const {
-  return IniFile(projects_ + name + ".ini").ReadString(section, key, "");
+  return IniFile(projects_ + name + ".ini").Load().Read(section, key).value_or("");
 }
 
 int UiTest::Backups(const std::string& name) const {

@@ -1,0 +1,169 @@
+#include "ui/LogPage.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QMenu>
+#include <QPushButton>
+#include <QSaveFile>
+#include <optional>
+#include <string>
+
+#include "common/AppError.h"
+#include "common/Text.h"
+#include "editor/EditorCommand.h"
+#include "platform/qt/Desktop.h"
+#include "ui/Dialogs.h"
+#include "ui/LogView.h"
+#include "ui/QtText.h"
+
+namespace vantrel {
+namespace {
+
+// The shown text goes out in pieces of about this size.
+constexpr std::size_t kWriteChunk = 1024 * 1024;
+
+}  // namespace
+
+LogPage::LogPage(OutputPage page, OptionsPage options, OutputLog& log, LogModel& model,
+                 const ProjectFile& project, UserActions actions)
+    : page_(page),
+      options_(options),
+      log_(log),
+      model_(model),
+      project_(project),
+      actions_(actions) {
+  LogView* view = page_.OutputListBox;
+  QObject::connect(view, &QWidget::customContextMenuRequested, view, [this, view](QPoint at) {
+    page_.OutputViewPopup->popup(view->viewport()->mapToGlobal(at));
+  });
+  // toggled, not triggered: a restored check mark rebuilds the view too.
+  actions.Connect(page_.OutputFiltered, &QAction::toggled, [this] { OutputFilteredClick(); });
+  actions.Connect(page_.ClearLog, &QAction::triggered, [this] { ClearLogClick(); });
+  actions.Connect(page_.SaveLog, &QAction::triggered, [this] { SaveLogClick(); });
+  actions.Connect(page_.CopyLine, &QAction::triggered, [this] { CopyLinetoClipboardClick(); });
+  actions.Connect(page_.CopyAll, &QAction::triggered, [this] { CopyAlltoClipboardClick(); });
+  actions.Connect(view, &QAbstractItemView::doubleClicked, [this] { OutputListBoxDblClick(); });
+  actions.Connect(options_.OutputFontButton, &QPushButton::clicked,
+                  [this] { OutputFontButtonClick(); });
+  actions.Connect(options_.SetEditorPathButton, &QPushButton::clicked,
+                  [this] { SetEditorPathButtonClick(); });
+}
+
+void LogPage::OutputFilteredClick() {
+  page_.OutputListBox->SetFiltered(page_.OutputFiltered->isChecked());
+  page_.OutputListBox->ShowNewLines();
+}
+
+void LogPage::ClearLogClick() {
+  log_.Clear();
+  page_.OutputListBox->ClearScrollWidth();
+}
+
+void LogPage::UpdateOutputScrollWidth() { page_.OutputListBox->FitScrollWidth(); }
+
+void LogPage::SetLogColour(RunHost::LogColour colour) {
+  page_.OutputListBox->SetTextColour(colour == RunHost::LogColour::kRed ? Qt::red : Qt::black);
+}
+
+void LogPage::ForShownText(const std::function<void(const std::string& chunk)>& write) const {
+  // The texts' own bytes, as the runs produced them: nothing is decoded or converted.
+  std::string chunk;
+  chunk.reserve(kWriteChunk + 4096);
+  for (int row = 0; row < model_.rowCount(); ++row) {
+    chunk.append(model_.Line(row).text).append("\r\n");
+    if (chunk.size() >= kWriteChunk) {
+      write(chunk);
+      chunk.clear();
+    }
+  }
+  write(chunk);
+}
+
+void LogPage::SaveLogClick() {
+  FileDialogRequest request;
+  request.filters = {QStringLiteral("Text Files (*.txt)"), QStringLiteral("Log Files (*.log)")};
+  request.default_suffix = QStringLiteral("txt");
+  request.initial_file = QStringLiteral("*.txt");
+  // The user's stored choice; the program never moves it.
+  request.start_dir = save_dialog_dir_;
+  const std::optional<QString> path = actions_.dialogs().SaveFile(actions_.owner(), request);
+  if (!path || path->isEmpty()) return;
+
+  // The file is replaced only once it is wholly written (where its folder takes a temporary
+  // file), so a failure leaves the old one.
+  QSaveFile file(*path);
+  file.setDirectWriteFallback(true);
+  const auto fail = [&] {
+    throw AppError::CannotCreate(FromQt(*path), FromQt(file.errorString()));
+  };
+  if (!file.open(QIODevice::WriteOnly)) fail();
+  ForShownText([&](const std::string& chunk) {
+    if (file.write(chunk.data(), static_cast<qint64>(chunk.size())) !=
+        static_cast<qint64>(chunk.size())) {
+      fail();
+    }
+  });
+  if (!file.commit()) fail();
+}
+
+void LogPage::CopyLinetoClipboardClick() {
+  const QModelIndex focused = page_.OutputListBox->currentIndex();
+  if (!focused.isValid()) return;
+  platform::SetClipboardText(std::string(model_.Line(focused.row()).text));
+}
+
+void LogPage::CopyAlltoClipboardClick() {
+  std::string all;
+  ForShownText([&](const std::string& chunk) { all += chunk; });
+  platform::SetClipboardText(all);
+}
+
+void LogPage::OutputFontButtonClick() {
+  const std::optional<QFont> font =
+      actions_.dialogs().PickFont(actions_.owner(), page_.OutputListBox->font());
+  if (!font) return;
+  page_.OutputListBox->setFont(*font);
+  UpdateOutputScrollWidth();
+}
+
+void LogPage::OutputListBoxDblClick() {
+  const std::string editor_template = FromQt(options_.EditorCombo->currentText());
+  if (TrimControl(editor_template).empty()) return;
+  const QModelIndex focused = page_.OutputListBox->currentIndex();
+  if (!focused.isValid()) return;
+  const TFileError* record = model_.Line(focused.row()).error;
+  if (!record) return;
+  // Copies: the search may add "Couldn't find Environment Var: " lines to the log.
+  const std::string source_file = record->SourceFile;
+  const std::int32_t source_line = record->SourceLine;
+  const std::optional<std::string> found = FindSourceFile(project_.SourcePaths, source_file, log_);
+  // Not found: nothing happens and nothing is said.
+  if (!found) return;
+  // The untrimmed template; its parameters are split into arguments before the placeholders
+  // are filled in, and no shell ever reads them.
+  if (std::optional<EditorLaunch> launch =
+          PrepareEditorLaunch(editor_template, *found, source_line)) {
+    actions_.dialogs().StartProgram(launch->program, launch->arguments);
+  }
+}
+
+void LogPage::SetEditorPathButtonClick() {
+  FileDialogRequest request;
+  request.caption = QStringLiteral("Select Editor to use");
+  // Programs here rarely end in .exe: every file can be chosen too.
+  request.filters = {QStringLiteral("Applications (*.exe *.com)"), QStringLiteral("All Files (*)")};
+  request.default_suffix = QStringLiteral("exe");
+  request.initial_file = QStringLiteral("*.exe");
+  const std::optional<QString> chosen = actions_.dialogs().OpenFile(actions_.owner(), request);
+  if (!chosen) return;
+  QComboBox* editors = options_.EditorCombo;
+  bool listed = false;
+  for (int i = 0; i < editors->count() && !listed; ++i) {
+    listed = editors->itemText(i).compare(*chosen, Qt::CaseInsensitive) == 0;
+  }
+  if (!listed) editors->addItem(*chosen);
+  // The path as the dialog gives it: no quotes and no placeholders are added.
+  editors->setEditText(*chosen);
+}
+
+}  // namespace vantrel

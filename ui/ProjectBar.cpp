@@ -1,0 +1,216 @@
+#include "ui/ProjectBar.h"
+
+#include <QComboBox>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QPushButton>
+#include <vector>
+
+#include "common/Text.h"
+#include "project/ListFiles.h"
+#include "project/ProjectFolder.h"
+#include "ui/Dialogs.h"
+#include "ui/QtText.h"
+
+namespace vantrel {
+
+ProjectBar::ProjectBar(TopBar bar, QLineEdit* project_dir_edit, QPushButton* set_project_dir_button,
+                       ProjectFile& project, ProjectBarHost& host, UserActions actions)
+    : bar_(bar),
+      project_dir_edit_(project_dir_edit),
+      project_(project),
+      host_(host),
+      actions_(actions) {
+  actions.Connect(bar_.ProjectList, &QComboBox::activated, [this] { ProjectListClick(); });
+  actions.Connect(bar_.ProjectList, &QComboBox::editTextChanged, [this] { ProjectListChange(); });
+  actions.Connect(bar_.NewProjectButton, &QPushButton::clicked,
+                  [this] { NewProjectButtonClick(); });
+  actions.Connect(bar_.DuplicateProjectButton, &QPushButton::clicked,
+                  [this] { DuplicateProjectButtonClick(); });
+  actions.Connect(bar_.DeleteProjectButton, &QPushButton::clicked,
+                  [this] { DeleteProjectButtonClick(); });
+  actions.Connect(set_project_dir_button, &QPushButton::clicked,
+                  [this] { SetProjectDirButtonClick(); });
+}
+
+void ProjectBar::ScanProjects() {
+  QComboBox* list = bar_.ProjectList;
+  const int selected = list->currentIndex();
+  const std::string remembered = selected >= 0 ? FromQt(list->itemText(selected)) : std::string();
+  std::vector<std::string> names;
+  ListFiles(project_.ProjectDir + "*.ini", names);
+  {
+    const QSignalBlocker quiet(list);
+    list->clear();
+    for (const std::string& name : names) list->addItem(ToQt(name));
+    std::optional<std::size_t> index = ReselectIndex(names, remembered);
+    list->setCurrentIndex(index ? static_cast<int>(*index) : -1);
+  }
+  ProjectListClick();
+}
+
+void ProjectBar::ProjectListClick() {
+  if (naming_new_project_) {
+    naming_new_project_ = false;
+    bar_.NewProjectButton->setText(QStringLiteral("New"));
+    bar_.NewProjectButton->setEnabled(true);
+    SetDefaultButton(bar_.NewProjectButton, false);
+    SetProjectListEditable(false);
+  }
+  LoadSelectedProject();
+}
+
+void ProjectBar::LoadSelectedProject() {
+  const int index = bar_.ProjectList->currentIndex();
+  if (index < 0) {
+    // Nothing is loaded in place of a deleted last project.
+    project_.Unload();
+    host_.SetCaption("Vantrel");
+    host_.ShowSelectedCommand();
+    host_.ShowSourcePaths();
+    host_.SetProjectEditingEnabled(false);
+    return;
+  }
+  host_.SetProjectEditingEnabled(true);
+  try {
+    project_.LoadProject(FromQt(bar_.ProjectList->itemText(index)), &host_);
+  } catch (...) {
+    // A load that could not write its order section still shows what it read, so that the
+    // screen never shows one project while the edits go to another.
+    host_.ShowSelectedCommand();
+    host_.ShowSourcePaths();
+    throw;
+  }
+  host_.ShowSourcePaths();
+}
+
+void ProjectBar::ProjectListChange() {
+  const std::string text = FromQt(bar_.ProjectList->currentText());
+  if (naming_new_project_) {
+    bar_.NewProjectButton->setEnabled(NewProjectNameAcceptable(project_.ProjectDir, text));
+  }
+  if (naming_duplicate_) {
+    // A name with a path separator would copy the project out of the folder.
+    bar_.DuplicateProjectButton->setEnabled(IsSafeProjectName(text));
+  }
+}
+
+bool ProjectBar::KeyDown(QObject* watched, int key) {
+  if (watched == bar_.ProjectList) {
+    if (key != Qt::Key_Delete || bar_.ProjectList->isEditable()) return false;
+    DeleteProjectButtonClick();
+    return true;
+  }
+  if ((key == Qt::Key_Return || key == Qt::Key_Enter) && default_button_) {
+    // The window's default button takes Enter that no control wanted for itself.
+    if (default_button_->isEnabled()) default_button_->click();
+    return true;
+  }
+  return false;
+}
+
+void ProjectBar::NewProjectButtonClick() {
+  if (!naming_new_project_) {
+    naming_new_project_ = true;
+    SetProjectListEditable(true);
+    bar_.ProjectList->setEditText(QStringLiteral("New Project"));
+    bar_.ProjectList->setFocus();
+    bar_.NewProjectButton->setText(QStringLiteral("OK"));
+    SetDefaultButton(bar_.NewProjectButton, true);
+    ProjectListChange();
+    return;
+  }
+  const std::string name(TrimBlanks(FromQt(bar_.ProjectList->currentText())));
+  // The file comes first: when it cannot be made, the entry stays pending so that the name can
+  // be corrected, and no entry is added.
+  CreateProjectFile(project_.ProjectDir, name);
+  naming_new_project_ = false;
+  bar_.NewProjectButton->setText(QStringLiteral("New"));
+  SetDefaultButton(bar_.NewProjectButton, false);
+  AddProjectEntry(name);
+}
+
+void ProjectBar::DuplicateProjectButtonClick() {
+  if (!naming_duplicate_) {
+    duplicate_source_ = FromQt(bar_.ProjectList->currentText());
+    naming_duplicate_ = true;
+    SetProjectListEditable(true);
+    bar_.ProjectList->setEditText(
+        ToQt(ProposeDuplicateName(project_.ProjectDir, duplicate_source_)));
+    bar_.ProjectList->setFocus();
+    bar_.DuplicateProjectButton->setText(QStringLiteral("OK"));
+    SetDefaultButton(bar_.DuplicateProjectButton, true);
+    ProjectListChange();
+    return;
+  }
+  naming_duplicate_ = false;
+  bar_.DuplicateProjectButton->setText(QStringLiteral("Duplicate"));
+  bar_.DuplicateProjectButton->setEnabled(true);
+  SetDefaultButton(bar_.DuplicateProjectButton, false);
+  const std::string target = FromQt(bar_.ProjectList->currentText());
+  // A failed copy (an existing target among them) is not reported: the target is loaded as it is.
+  CopyProjectFile(project_.ProjectDir, duplicate_source_, target);
+  AddProjectEntry(target);
+}
+
+void ProjectBar::AddProjectEntry(const std::string& name) {
+  {
+    const QSignalBlocker quiet(bar_.ProjectList);
+    bar_.ProjectList->addItem(ToQt(name));
+    bar_.ProjectList->setCurrentIndex(bar_.ProjectList->count() - 1);
+  }
+  SetProjectListEditable(false);
+  ProjectListClick();
+}
+
+void ProjectBar::DeleteProjectButtonClick() {
+  QComboBox* list = bar_.ProjectList;
+  const int index = list->currentIndex();
+  if (index < 0) return;
+  if (!DeleteProjectFile(project_.ProjectDir, project_.ProjectName)) {
+    actions_.dialogs().ShowWarning(actions_.owner(), ToQt(kDeleteFailedCaption),
+                                   ToQt(kDeleteFailedMessage));
+    return;
+  }
+  {
+    const QSignalBlocker quiet(list);
+    list->removeItem(index);
+    list->setCurrentIndex(index < list->count() ? index : index - 1);
+  }
+  ProjectListClick();
+}
+
+void ProjectBar::SetProjectDirButtonClick() {
+  QString start = project_dir_edit_->text();
+  if (!QFileInfo(start).isDir()) start.clear();
+  std::optional<QString> chosen = actions_.dialogs().PickFolder(
+      actions_.owner(), QStringLiteral("Select Project Directory"), start);
+  if (!chosen) return;
+  project_.SetProjectDir(FromQt(*chosen));
+  project_dir_edit_->setText(ToQt(project_.ProjectDir));
+  ScanProjects();
+}
+
+void ProjectBar::SetProjectListEditable(bool editable) {
+  QComboBox* list = bar_.ProjectList;
+  if (list->isEditable() == editable) return;
+  const QSignalBlocker quiet(list);
+  list->setEditable(editable);
+  if (editable) {
+    // Names are typed as they are: completion would turn a new name into an existing one.
+    list->setCompleter(nullptr);
+    list->setInsertPolicy(QComboBox::NoInsert);
+  }
+}
+
+void ProjectBar::SetDefaultButton(QPushButton* button, bool is_default) {
+  button->setDefault(is_default);
+  if (is_default) {
+    if (default_button_ && default_button_ != button) default_button_->setDefault(false);
+    default_button_ = button;
+  } else if (default_button_ == button) {
+    default_button_ = nullptr;
+  }
+}
+
+}  // namespace vantrel
