@@ -173,7 +173,7 @@ int Run(const Workspace& work) {
   auto* view = window.findChild<QListView*>(QStringLiteral("OutputListBox"));
   auto* filtered = window.findChild<QAction*>(QStringLiteral("OutputFiltered"));
   window.findChild<QListWidget*>(QStringLiteral("CommandList"))->setCurrentRow(0);
-  const long rss_before_kb = PeakRssKb();
+  const double rss_before_kb = static_cast<double>(PeakRssKb());
 
   Heartbeat heartbeat;
   heartbeat.Start();
@@ -200,14 +200,14 @@ int Run(const Workspace& work) {
     toggle.start();
     filtered->trigger();
     Settle(*view);
-    worst_toggle = std::max(worst_toggle, toggle.nsecsElapsed() / 1e6);
+    worst_toggle = std::max(worst_toggle, static_cast<double>(toggle.nsecsElapsed()) / 1e6);
     if (i == 0) {
       // Unfiltered now: every log line is a row.
       all_rows = model->rowCount();
       for (int row = 0; row < all_rows; ++row) text_bytes += log_model->Line(row).text.size();
     }
   }
-  const long rss_peak_kb = PeakRssKb();
+  const double rss_peak_kb = static_cast<double>(PeakRssKb());
 
   const double lateness = heartbeat.WorstLatenessMs();
   const double end_to_view = Ms(visible_at - ended_at);

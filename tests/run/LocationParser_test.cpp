@@ -11,11 +11,18 @@
 #include "run/OutputDelivery.h"
 
 // Counts the allocations of each thread of this test program, so that a test can show that a
-// step allocates nothing.
+// step allocates nothing. A sanitizer build keeps its own allocator, and counts nothing.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define VANTREL_COUNTS_ALLOCATIONS 0
+#else
+#define VANTREL_COUNTS_ALLOCATIONS 1
+#endif
+
 namespace {
 thread_local std::size_t g_allocations = 0;
 }  // namespace
 
+#if VANTREL_COUNTS_ALLOCATIONS
 void* operator new(std::size_t size) {
   ++g_allocations;
   if (void* block = std::malloc(size == 0 ? 1 : size)) return block;
@@ -23,6 +30,7 @@ void* operator new(std::size_t size) {
 }
 void operator delete(void* block) noexcept { std::free(block); }
 void operator delete(void* block, std::size_t) noexcept { std::free(block); }
+#endif
 
 namespace vantrel {
 namespace {
@@ -91,6 +99,7 @@ TEST(LocationChainTest, DefaultChainIsTheKeilFormat) {
 
 // Every line of output goes through the chain, so a line it does not claim costs no allocation.
 TEST(LocationChainTest, UnclaimedLineAllocatesNothing) {
+  if (!VANTREL_COUNTS_ALLOCATIONS) GTEST_SKIP() << "a sanitizer build counts no allocations";
   LocationChain chain = DefaultLocationChain();
   const std::string line =
       "LINK L51 LIBRARY LOCATE LIST LARGE IN LINEAR ORDER OF L: Lines, L IN LINEX ... L";
