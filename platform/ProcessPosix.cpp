@@ -4,8 +4,9 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <string.h>
 #include <sys/eventfd.h>
-#include <sys/syscall.h>
+#include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -13,18 +14,14 @@
 #include <cerrno>
 #include <climits>
 #include <cstring>
-#include <mutex>
 #include <thread>
+
+#include "platform/ProcessTree.h"
 
 namespace vantrel::platform {
 namespace {
 
 constexpr int kPipeBufferSize = 512 * 1024;
-// What Interrupt sends to the child's group. Not SIGINT, although it stands for a console
-// Ctrl+C: a shell without job control starts its background commands with SIGINT ignored, so
-// SIGINT would leave them running. SIGTERM ends every member of the group that does not handle
-// it, and the child's exit code (128 + 15) says how it ended.
-constexpr int kInterruptSignal = SIGTERM;
 // Without a pidfd the end of the child is only noticed by polling, at most this late.
 constexpr std::chrono::milliseconds kExitPollInterval{50};
 // Reported when the system disposed of the child itself (SIGCHLD ignored), so no status exists.
@@ -35,18 +32,6 @@ void CloseFd(int& fd) {
   // descriptor another thread has just been given.
   if (fd >= 0) ::close(fd);
   fd = -1;
-}
-
-// A descriptor that becomes readable when the child ends, or -1 (ENOSYS before Linux 5.3).
-// Called directly: glibc 2.36's <sys/pidfd.h> declares pidfd_open without C linkage for C++.
-int OpenPidFd(pid_t pid) {
-#ifdef SYS_pidfd_open
-  return static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
-#else
-  (void)pid;
-  errno = ENOSYS;
-  return -1;
-#endif
 }
 
 // Waits for `pid` as waitpid does, retrying when a signal interrupts the call.
@@ -61,6 +46,12 @@ pid_t WaitPid(pid_t pid, int* status, int options) {
 std::uint32_t ExitCodeFromStatus(int status) {
   if (WIFSIGNALED(status)) return 128u + static_cast<std::uint32_t>(WTERMSIG(status));
   return static_cast<std::uint32_t>(WEXITSTATUS(status));
+}
+
+// "SIGSTOP" for SIGSTOP, and so on.
+std::string SignalName(int signal) {
+  if (const char* abbreviation = ::sigabbrev_np(signal)) return std::string("SIG") + abbreviation;
+  return "signal " + std::to_string(signal);
 }
 
 // Owns the spawn attribute objects for the length of one Start and keeps the first error met
@@ -100,17 +91,34 @@ struct Process::Impl {
   int pid_fd = -1;    // Readable once the child ends; -1 when the system has no pidfd.
   int setup_error = 0;
   pid_t pid = -1;
-  bool eof_seen = false;  // Every writer has closed the pipe and it was read empty.
+  bool output_ended = false;  // Nothing more is read from the pipe.
+  // Set when the child is reaped: how much of what the pipe holds may still be read.
+  std::optional<std::size_t> left_at_end;
 
-  // Guards the reaping: once the child is reaped its id is free for reuse, so Interrupt must
-  // never signal between a reap and the check of `reaped`.
-  std::mutex mutex;
+  // Once the child is reaped its id is free for reuse, so the child and its process group are
+  // signalled only before that.
   bool reaped = false;
   std::uint32_t exit_code = 0;
+  std::optional<int> stop_signal;  // The child is stopped by this signal.
+  bool terminated = false;         // The child was sent SIGTERM and SIGCONT.
+  std::optional<ProcessTree> tree;
 
-  bool ChildUnreaped() {
-    std::lock_guard lock(mutex);
-    return pid != -1 && !reaped;
+  bool ChildUnreaped() const { return pid != -1 && !reaped; }
+
+  // The child has been reaped: from now on only what the pipe holds now is read.
+  void NoteEnd() {
+    reaped = true;
+    stop_signal.reset();
+    if (output_ended) return;
+    int held = 0;
+    if (::ioctl(read_fd, FIONREAD, &held) == 0) {
+      left_at_end = static_cast<std::size_t>(held);
+    } else {
+      // Not expected for a pipe; a pipe never holds more than its capacity.
+      const int capacity = ::fcntl(read_fd, F_GETPIPE_SZ);
+      left_at_end = static_cast<std::size_t>(capacity > 0 ? capacity : kPipeBufferSize);
+    }
+    if (*left_at_end == 0) output_ended = true;
   }
 };
 
@@ -178,9 +186,11 @@ std::optional<std::string> Process::Start(const std::vector<std::string>& argv,
       posix_spawn_file_actions_addopen(&setup.actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0));
   setup.Step(posix_spawn_file_actions_adddup2(&setup.actions, p.write_fd, STDOUT_FILENO));
   setup.Step(posix_spawn_file_actions_adddup2(&setup.actions, p.write_fd, STDERR_FILENO));
-  // Put the child in its own process group, so a console Ctrl+C does not reach it and
-  // Interrupt reaches it together with everything it starts.
-  setup.Step(posix_spawnattr_setpgroup(&setup.attr, 0));
+  // A session of its own: a console Ctrl+C does not reach the child, it has no controlling
+  // terminal (so a program that opens /dev/tty fails at once instead of being stopped for
+  // reading it, and the terminal's stop signals are discarded), and every descendant that does
+  // not start a session of its own carries the child's id as its session id. The child also
+  // leads a process group of its own then (glibc refuses POSIX_SPAWN_SETPGROUP with it).
   // Whatever this program blocks or ignores (SIGPIPE, SIGINT, ...) is its own business and must
   // not change how the child reacts to signals.
   sigset_t all_signals;
@@ -190,7 +200,7 @@ std::optional<std::string> Process::Start(const std::vector<std::string>& argv,
   setup.Step(posix_spawnattr_setsigdefault(&setup.attr, &all_signals));
   setup.Step(posix_spawnattr_setsigmask(&setup.attr, &no_signals));
   setup.Step(posix_spawnattr_setflags(
-      &setup.attr, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK));
+      &setup.attr, POSIX_SPAWN_SETSID | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK));
   if (setup.error != 0) return std::string(std::strerror(setup.error));
 
   // glibc's posix_spawnp returns only after the child has executed the program or failed to, and
@@ -205,6 +215,7 @@ std::optional<std::string> Process::Start(const std::vector<std::string>& argv,
   CloseFd(p.write_fd);
   // The child cannot have been reaped yet (only PollExit reaps), so the id is surely ours.
   p.pid_fd = OpenPidFd(pid);
+  p.tree.emplace(pid);
   return std::nullopt;
 }
 
@@ -214,39 +225,66 @@ int Process::Id() const { return impl_->pid; }
 
 std::optional<std::uint32_t> Process::PollExit() {
   Impl& p = *impl_;
-  std::lock_guard lock(p.mutex);
   if (p.pid == -1) return std::nullopt;
   if (p.reaped) return p.exit_code;
   int status = 0;
-  pid_t result = WaitPid(p.pid, &status, WNOHANG);
+  pid_t result = WaitPid(p.pid, &status, WNOHANG | WUNTRACED | WCONTINUED);
   if (result == 0) return std::nullopt;
-  p.reaped = true;
+  if (result == p.pid && WIFSTOPPED(status)) {
+    p.stop_signal = WSTOPSIG(status);
+    return std::nullopt;
+  }
+  if (result == p.pid && WIFCONTINUED(status)) {
+    p.stop_signal.reset();
+    return std::nullopt;
+  }
   // ECHILD: the system reaped the child itself, and the watcher must still learn that it ended.
   p.exit_code = result == p.pid ? ExitCodeFromStatus(status) : kUnknownExitCode;
+  p.NoteEnd();
   return p.exit_code;
+}
+
+std::optional<std::string> Process::StoppedBy() const {
+  if (!impl_->stop_signal) return std::nullopt;
+  return SignalName(*impl_->stop_signal);
 }
 
 std::size_t Process::ReadSome(char* buffer, std::size_t capacity) {
   Impl& p = *impl_;
-  if (p.read_fd < 0 || p.eof_seen || capacity == 0) return 0;
+  if (p.read_fd < 0 || p.output_ended || capacity == 0) return 0;
+  if (p.left_at_end) capacity = std::min(capacity, *p.left_at_end);
   for (;;) {
     ssize_t got = ::read(p.read_fd, buffer, capacity);
-    if (got > 0) return static_cast<std::size_t>(got);
+    if (got > 0) {
+      const auto count = static_cast<std::size_t>(got);
+      if (p.left_at_end) {
+        *p.left_at_end -= count;
+        if (*p.left_at_end == 0) p.output_ended = true;
+      }
+      return count;
+    }
     if (got == 0) {
-      p.eof_seen = true;
+      p.output_ended = true;
       return 0;
     }
     if (errno != EINTR) return 0;  // EAGAIN: nothing for now; any other error: nothing either
   }
 }
 
+void Process::CloseOutput() {
+  Impl& p = *impl_;
+  CloseFd(p.read_fd);
+  p.output_ended = true;
+}
+
 void Process::WaitForActivity(std::chrono::milliseconds timeout) {
   Impl& p = *impl_;
   pollfd fds[3];
   nfds_t count = 0;
-  // A pipe at its end stays readable for good; once ReadSome has seen that, watching it would
-  // make every wait return at once.
-  if (p.read_fd >= 0 && !p.eof_seen) fds[count++] = {p.read_fd, POLLIN, 0};
+  // A pipe at its end stays readable for good, and one that a program left running writes to
+  // may stay readable too; once the output has ended, watching it would make every wait return
+  // at once.
+  if (p.read_fd >= 0 && !p.output_ended) fds[count++] = {p.read_fd, POLLIN, 0};
   // Likewise a pidfd stays readable after the child ended; once reaped, that is old news.
   const bool child_unreaped = p.ChildUnreaped();
   if (child_unreaped && p.pid_fd >= 0) fds[count++] = {p.pid_fd, POLLIN, 0};
@@ -280,12 +318,46 @@ void Process::Wake() {
   }
 }
 
-void Process::Interrupt() {
+void Process::WatchTree() {
+  if (impl_->tree) impl_->tree->UpdateIfDue();
+}
+
+// The tree is looked at before the child is signalled: a child that ends leaves its children to
+// a new parent, and one of them that started a session of its own could then no longer be told
+// apart from any other process unless a look had seen it before. The child goes first, as a
+// terminal's Ctrl+C reaches a whole group at once: a script must not go on to its next command
+// because the command it waited for was ended. An unreaped child (even a zombie) keeps its id,
+// so the id names the child and, negated, its process group; once it is reaped, the members the
+// tree has found are all there is to signal.
+void Process::Terminate() {
   Impl& p = *impl_;
-  std::lock_guard lock(p.mutex);
-  // An unreaped child (even a zombie) keeps its id, so -pid still names its group.
-  if (p.pid == -1 || p.reaped) return;
-  ::kill(-p.pid, kInterruptSignal);
+  if (!p.tree) return;
+  p.tree->Update();
+  // Each process is asked once: a program may take a second SIGTERM as a demand to stop without
+  // cleaning up.
+  if (!p.terminated && p.ChildUnreaped()) {
+    p.terminated = true;
+    ::kill(p.pid, SIGTERM);
+    ::kill(p.pid, SIGCONT);
+  }
+  p.tree->Terminate();
+}
+
+void Process::Kill() {
+  Impl& p = *impl_;
+  if (!p.tree) return;
+  p.tree->Update();
+  // The whole group in one step, so that a member forking meanwhile cannot slip by.
+  if (p.ChildUnreaped()) ::kill(-p.pid, SIGKILL);
+  p.tree->Kill();
+}
+
+bool Process::TreeAlive() {
+  Impl& p = *impl_;
+  if (!p.tree) return false;
+  // The tree is looked at even while the child runs, so that it learns of new members.
+  const bool members_alive = p.tree->AnyAlive();
+  return !PollExit() || members_alive;
 }
 
 }  // namespace vantrel::platform

@@ -9,26 +9,28 @@
 
 namespace vantrel {
 
-ConsoleHost::ConsoleHost(OutputLog& log, const std::atomic<bool>& interrupted,
-                         std::function<void()> on_interrupt)
-    : log_(log), interrupted_(interrupted), on_interrupt_(std::move(on_interrupt)) {}
+ConsoleHost::ConsoleHost(OutputLog& log, const std::atomic<int>& stop_signal,
+                         std::function<void()> on_stop)
+    : log_(log), stop_signal_(stop_signal), on_stop_(std::move(on_stop)) {}
+
+void ConsoleHost::CheckStop() {
+  if (stop_signal_.load() != 0 && on_stop_) on_stop_();
+}
 
 void ConsoleHost::Wait(std::chrono::milliseconds period, HandOver& hand_over,
                        const std::function<bool()>& done) {
-  // Wake up now and then to notice Ctrl+C: a signal does not end a condition-variable wait.
-  constexpr std::chrono::milliseconds kInterruptCheck{50};
+  // Wake up now and then to notice a stop request: a signal does not end a condition-variable
+  // wait.
+  constexpr std::chrono::milliseconds kStopCheck{50};
   const auto deadline = std::chrono::steady_clock::now() + period;
   for (;;) {
     hand_over.RunPending();
-    if (interrupted_.load() && !interrupt_handled_) {
-      interrupt_handled_ = true;
-      if (on_interrupt_) on_interrupt_();
-    }
+    CheckStop();
     if (done()) return;
     auto now = std::chrono::steady_clock::now();
     if (now >= deadline) return;
     hand_over.WaitForWork(std::min(
-        kInterruptCheck, std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now)));
+        kStopCheck, std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now)));
   }
 }
 

@@ -11,15 +11,20 @@ namespace vantrel {
 
 // The console runner's stand-in for the window: there is no view to rebuild or colour, warnings
 // go to standard error, and the waits block on the hand-over until the worker has news.
+//
+// A request to stop (SIGINT, SIGTERM) is raised by a signal handler, which can do no more than
+// set a flag. The host looks at the flag in every Wait (at least every few hundredths of a second)
+// and in every RebuildView; the runner calls RebuildView after each step of a run (a command's
+// first lines, each wait, a failure), so the request is seen also between commands and when no
+// child runs at all (--dont-run). While the flag is up, each look calls `on_stop` (the runner's
+// Stop, which does nothing the second time).
 class ConsoleHost : public RunHost {
  public:
-  // `interrupted` is raised from a signal handler; while it is up, `on_interrupt` is called
-  // (once) from the next wait.
-  ConsoleHost(OutputLog& log, const std::atomic<bool>& interrupted,
-              std::function<void()> on_interrupt);
+  // `stop_signal` is the number of the signal that asked to stop, 0 while none did.
+  ConsoleHost(OutputLog& log, const std::atomic<int>& stop_signal, std::function<void()> on_stop);
 
   void ClearLog() override { log_.Clear(); }
-  void RebuildView() override {}
+  void RebuildView() override { CheckStop(); }
   void UpdateScrollWidth() override {}
   void SetLogColour(LogColour) override {}
   void SetCommandColumnEnabled(bool) override {}
@@ -28,12 +33,15 @@ class ConsoleHost : public RunHost {
             const std::function<bool()>& done) override;
   void ShowWarning(const std::string& text) override;
   bool ShuttingDown() const override { return false; }
+  void CommandStarted(const std::string&, std::size_t, std::size_t) override {}
+  void RunFinished(const RunResult&) override {}
 
  private:
+  void CheckStop();
+
   OutputLog& log_;
-  const std::atomic<bool>& interrupted_;
-  std::function<void()> on_interrupt_;
-  bool interrupt_handled_ = false;
+  const std::atomic<int>& stop_signal_;
+  std::function<void()> on_stop_;
 };
 
 // Prints log lines as they are added: as the filtered view shows them (lines hidden by a

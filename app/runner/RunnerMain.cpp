@@ -20,9 +20,26 @@
 namespace vantrel {
 namespace {
 
-std::atomic<bool> g_interrupted{false};
+// The signal that asked the run to stop (SIGINT, SIGTERM); 0 while none did. Only a lock-free
+// atomic may be touched by a signal handler.
+std::atomic<int> g_stop_signal{0};
+static_assert(std::atomic<int>::is_always_lock_free);
 
-void OnInterrupt(int) { g_interrupted.store(true); }
+void OnStopSignal(int signal) {
+  int none = 0;
+  g_stop_signal.compare_exchange_strong(none, signal);
+}
+
+// SIGINT and SIGTERM stop the run instead of ending the runner at once, so the command's tree is
+// ended and the log says so. SA_RESTART: a write to a full pipe goes on after the handler ran.
+void CatchStopSignals() {
+  struct sigaction action {};
+  action.sa_handler = OnStopSignal;
+  action.sa_flags = SA_RESTART;
+  sigemptyset(&action.sa_mask);
+  sigaction(SIGINT, &action, nullptr);
+  sigaction(SIGTERM, &action, nullptr);
+}
 
 // The list positions of the commands named by `titles`: an exact title first, else one that
 // differs only in letter case. nullopt (after a message) when a title names no command.
@@ -64,18 +81,12 @@ int Run(ProjectFile& project, const RunnerOptions& options) {
   LogPrinter printer(log, stdout, options.unfiltered, options.json);
   log.SetListener(&printer);
   HandOver hand_over;
-  CommandRunner* runner_for_interrupt = nullptr;
-  ConsoleHost host(log, g_interrupted, [&] {
-    if (runner_for_interrupt) runner_for_interrupt->Interrupt();
+  CommandRunner* runner_to_stop = nullptr;
+  ConsoleHost host(log, g_stop_signal, [&] {
+    if (runner_to_stop) runner_to_stop->Stop();
   });
   CommandRunner runner(project, log, host, hand_over);
-  runner_for_interrupt = &runner;
-
-  struct sigaction action {};
-  action.sa_handler = OnInterrupt;
-  sigemptyset(&action.sa_mask);
-  sigaction(SIGINT, &action, nullptr);
-  sigaction(SIGTERM, &action, nullptr);
+  runner_to_stop = &runner;
 
   const RunOptions run_options{false, options.show_cmdline, options.dont_run};
   bool ok = true;
@@ -91,7 +102,6 @@ int Run(ProjectFile& project, const RunnerOptions& options) {
     }
   }
   std::fflush(stdout);
-  if (runner.Interrupted()) return 130;
   return ok ? 0 : 1;
 }
 
@@ -102,6 +112,10 @@ int Main(const std::vector<std::string>& args) {
     return 2;
   }
   const RunnerOptions& options = std::get<RunnerOptions>(parsed);
+  if (options.help) {
+    std::cout << kRunnerUsage << "\n\n" << kRunnerHelp;
+    return 0;
+  }
   ProjectLocation location = LocateProject(options.project, options.dir);
   if (!platform::DirectoryExists(location.project_dir)) {
     std::cerr << "vantrel-run: no folder " << location.project_dir << "\n";
@@ -122,8 +136,12 @@ int Main(const std::vector<std::string>& args) {
 }  // namespace vantrel
 
 int main(int argc, char** argv) {
+  vantrel::CatchStopSignals();
   try {
-    return vantrel::Main(std::vector<std::string>(argv + 1, argv + argc));
+    const int exit_code = vantrel::Main(std::vector<std::string>(argv + 1, argv + argc));
+    // Stopped by a signal: the shell's convention, 128 + its number (130 SIGINT, 143 SIGTERM).
+    if (const int signal = vantrel::g_stop_signal.load()) return 128 + signal;
+    return exit_code;
   } catch (const vantrel::AppError& error) {
     std::cerr << "vantrel-run: " << error.what() << "\n";
     return 1;

@@ -7,6 +7,13 @@ namespace vantrel {
 
 std::variant<RunnerOptions, std::string> ParseRunnerOptions(const std::vector<std::string>& args) {
   RunnerOptions options;
+  for (const std::string& arg : args) {
+    if (arg == "--") break;
+    if (arg == "--help" || arg == "-h") {
+      options.help = true;
+      return options;
+    }
+  }
   bool project_seen = false;
   bool options_ended = false;
   for (std::size_t i = 0; i < args.size(); ++i) {
@@ -14,6 +21,7 @@ std::variant<RunnerOptions, std::string> ParseRunnerOptions(const std::vector<st
     if (!options_ended && arg.size() > 1 && arg[0] == '-') {
       if (arg == "--") {
         options_ended = true;
+
       } else if (arg == "--dir") {
         if (++i == args.size()) return std::string("--dir needs a folder");
         options.dir = args[i];

@@ -15,6 +15,7 @@ struct RunnerOptions {
   bool show_cmdline = false;
   bool dont_run = false;
   bool json = false;
+  bool help = false;  // print kRunnerHelp and nothing else
   std::string project;
   std::vector<std::string> titles;
 };
@@ -23,7 +24,32 @@ inline constexpr const char* kRunnerUsage =
     "usage: vantrel-run [--dir DIR] [--list | --all] [--unfiltered] [--show-cmdline] "
     "[--dont-run] [--json] PROJECT [TITLE...]";
 
-// The options, or the one-line reason why the arguments are not usable.
+// What --help prints after kRunnerUsage.
+inline constexpr const char* kRunnerHelp =
+    "Loads PROJECT (a project name in DIR, or a path to a .ini file) as the window does and runs\n"
+    "its commands with the same engine, printing the log as it grows.\n"
+    "\n"
+    "  --dir DIR       folder holding the project when PROJECT is a bare name (default: .)\n"
+    "  --list          print the command titles, one per line\n"
+    "  --all           Run All: every command in order, up to the first that fails\n"
+    "  TITLE...        run these commands in this order (default: the first command)\n"
+    "  --unfiltered    also print the lines a filter's \"delete\" rule hides\n"
+    "  --show-cmdline  print each command line and start directory before it runs\n"
+    "  --dont-run      print the commands' titles without running them\n"
+    "  --json          one JSON object per line: {\"text\", \"file\", \"line\", \"hidden\"}\n"
+    "  -h, --help      print this text\n"
+    "\n"
+    "Lines are printed as the filtered log view shows them. A line that an \"append\" rule may\n"
+    "still join a later line onto is printed only when the next line shows that nothing joins\n"
+    "onto it: the console cannot amend a line it has printed.\n"
+    "\n"
+    "Ctrl+C (SIGINT) or SIGTERM stops the run: the running command's whole process tree is\n"
+    "ended (asked first, then killed after two seconds), no further command starts, \"Stopped\"\n"
+    "is printed, and the runner exits with 130 for SIGINT or 143 for SIGTERM.\n"
+    "Exit codes otherwise: 0 every command succeeded, 1 a command failed, 2 bad usage.\n";
+
+// The options, or the one-line reason why the arguments are not usable. --help anywhere before
+// "--" gives options with `help` set, whatever else the arguments say.
 std::variant<RunnerOptions, std::string> ParseRunnerOptions(const std::vector<std::string>& args);
 
 // Where a project lives: PROJECT is a path to a ".ini" file (it names a file or holds a "/"), or

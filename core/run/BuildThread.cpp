@@ -12,9 +12,15 @@
 namespace vantrel {
 namespace {
 
-// The longest the watcher sleeps between looks at the child; output and the child's end wake
-// it at once, so this only bounds how late a missed wake-up could be noticed.
-constexpr std::chrono::milliseconds kMaxWait{1000};
+// The longest the watcher sleeps between looks at the child. Output and the child's end wake
+// it at once; a child stopped by a signal is only noticed by looking, and the picture of the
+// child's process tree is refreshed on these looks too.
+constexpr std::chrono::milliseconds kLookPeriod{100};
+// While ending a tree: how often the worker looks whether it is gone.
+constexpr std::chrono::milliseconds kEndCheckPeriod{50};
+// How long processes sent SIGKILL may take to disappear before the worker ends regardless (one
+// in an uninterruptible wait ends only when that wait does).
+constexpr std::chrono::milliseconds kKillWait{500};
 
 // How many batches of output may wait for the main thread before the worker waits in turn.
 constexpr std::size_t kMaxQueuedBatches = 4;
@@ -31,6 +37,10 @@ FilterRules LoadRules(std::string_view filter_name, std::string_view project_dir
 }
 
 }  // namespace
+
+std::string SuspendedMessage(std::string_view signal_name) {
+  return "Command suspended by " + std::string(signal_name) + "; ending it";
+}
 
 TBuildThread::TBuildThread(std::string piece, bool via_interpreter, OutputLog& log,
                            std::string filter_name, std::string start_dir,
@@ -84,44 +94,111 @@ void TBuildThread::Launch() {
   thread_ = std::jthread([this](std::stop_token stop) { Execute(stop); });
 }
 
+void TBuildThread::Stop() {
+  stop_asked_.store(true, std::memory_order_release);
+  process_.Wake();
+}
+
 void TBuildThread::Execute(std::stop_token stop) {
   std::vector<char> buffer(kReadSize);
   while (!stop.stop_requested()) {
-    // Ask about the end before draining the pipe: the pass that sees the end then also reads
-    // everything the child wrote before it ended.
-    std::optional<std::uint32_t> exit_code = process_.PollExit();
-    // Read until the pipe is empty, but hand a batch over at least every kBatchBytes so the
-    // log grows while a fast child goes on writing.
-    std::size_t fed = 0;
-    while (exit_code || fed < kBatchBytes) {
-      std::size_t got = process_.ReadSome(buffer.data(), buffer.size());
-      if (got == 0) break;
-      delivery_.Feed(std::string_view(buffer.data(), got));
-      fed += got;
-    }
-    if (exit_code) delivery_.Finish();
-
-    LineBatch lines = delivery_.TakeLines(TakeSpareBatch());
-    std::size_t warnings = delivery_.TakeUnknownActions();
-    if (!lines.empty() || warnings > 0) {
-      // The batch goes with the task, so the worker can read and filter on while the main
-      // thread appends; a few batches at most wait, so a slow main thread slows the child
-      // instead of filling memory.
-      environment_.hand_over.Post(
-          [this, batch = std::move(lines), warnings]() mutable { DeliverOutput(batch, warnings); },
-          kMaxQueuedBatches);
-    }
-    if (exit_code) {
-      environment_.hand_over.RunOnMain([&] { DeliverFinished(); });
-      exit_code_.store(*exit_code, std::memory_order_relaxed);
-      running_.store(false, std::memory_order_release);
+    if (StopAsked()) {
+      EndStopped(stop);
       break;
     }
-    process_.WaitForActivity(kMaxWait);
+    // Ask about the end before reading: the pass that sees the end then also reads everything
+    // the child wrote before it ended (and, the process layer sees to it, nothing written later).
+    std::optional<std::uint32_t> exit_code = process_.PollExit();
+    if (!exit_code) {
+      if (std::optional<std::string> signal_name = process_.StoppedBy()) {
+        EndSuspended(*signal_name, buffer, stop);
+        // Reaped by now, unless the tree would not die or the thread is asked to stop.
+        exit_code = process_.PollExit().value_or(0);
+      }
+    }
+    ReadOutput(buffer, exit_code.has_value());
+    if (exit_code) delivery_.Finish();
+    HandOverLines();
+    if (exit_code) {
+      environment_.hand_over.RunOnMain([&] { DeliverStatus("...Finished"); });
+      exit_code_.store(*exit_code, std::memory_order_relaxed);
+      break;
+    }
+    process_.WatchTree();
+    process_.WaitForActivity(kLookPeriod);
   }
   running_.store(false, std::memory_order_release);
   finished_.store(true, std::memory_order_release);
   environment_.hand_over.Notify();
+}
+
+void TBuildThread::ReadOutput(std::vector<char>& buffer, bool to_end) {
+  std::size_t fed = 0;
+  while ((to_end || fed < kBatchBytes) && !StopAsked()) {
+    std::size_t got = process_.ReadSome(buffer.data(), buffer.size());
+    if (got == 0) break;
+    delivery_.Feed(std::string_view(buffer.data(), got));
+    fed += got;
+  }
+}
+
+void TBuildThread::HandOverLines() {
+  LineBatch lines = delivery_.TakeLines(TakeSpareBatch());
+  std::size_t warnings = delivery_.TakeUnknownActions();
+  if (lines.empty() && warnings == 0) return;
+  // The batch goes with the task, so the worker can read and filter on while the main thread
+  // appends; a few batches at most wait, so a slow main thread slows the child instead of
+  // filling memory.
+  environment_.hand_over.Post(
+      [this, batch = std::move(lines), warnings]() mutable { DeliverOutput(batch, warnings); },
+      kMaxQueuedBatches);
+}
+
+void TBuildThread::EndSuspended(const std::string& signal_name, std::vector<char>& buffer,
+                                std::stop_token stop) {
+  // What the child wrote before it was stopped stands before the message; what the tree writes
+  // while it ends is not read.
+  ReadOutput(buffer, false);
+  delivery_.Finish();
+  HandOverLines();
+  environment_.hand_over.Post([this, text = SuspendedMessage(signal_name)] { DeliverStatus(text); },
+                              kMaxQueuedBatches);
+  suspended_ = true;
+  process_.CloseOutput();
+  EndTree(stop);
+}
+
+void TBuildThread::EndStopped(std::stop_token stop) {
+  process_.CloseOutput();
+  delivery_.Finish();
+  HandOverLines();
+  EndTree(stop);
+  if (std::optional<std::uint32_t> exit_code = process_.PollExit()) {
+    exit_code_.store(*exit_code, std::memory_order_relaxed);
+  }
+  // Every batch handed over is in the log before Running drops, so the runner's next line
+  // follows them.
+  if (!stop.stop_requested()) environment_.hand_over.RunOnMain([] {});
+}
+
+void TBuildThread::EndTree(std::stop_token stop) {
+  using Clock = std::chrono::steady_clock;
+  process_.Terminate();
+  const Clock::time_point asked = Clock::now();
+  std::optional<Clock::time_point> killed;
+  while (!stop.stop_requested() && process_.TreeAlive()) {
+    const Clock::time_point now = Clock::now();
+    if (killed) {
+      if (now - *killed >= kKillWait) return;
+      process_.Kill();  // also members that appeared since
+    } else if (now - asked >= kStopGracePeriod) {
+      process_.Kill();
+      killed = now;
+    } else {
+      process_.Terminate();  // members that appeared since are asked too
+    }
+    process_.WaitForActivity(kEndCheckPeriod);
+  }
 }
 
 LineBatch TBuildThread::TakeSpareBatch() {
@@ -143,9 +220,9 @@ void TBuildThread::DeliverOutput(LineBatch& lines, std::size_t warnings) {
   spare_batches_.push_back(std::move(lines));
 }
 
-void TBuildThread::DeliverFinished() {
+void TBuildThread::DeliverStatus(const std::string& text) {
   if (thread_.get_stop_token().stop_requested()) return;
-  log_.Add("...Finished");
+  log_.Add(text);
 }
 
 }  // namespace vantrel

@@ -20,35 +20,63 @@ CommandRunner::CommandRunner(const ProjectFile& project, OutputLog& log, RunHost
 
 CommandRunner::~CommandRunner() = default;
 
+void CommandRunner::BeginRun() {
+  stopped_ = false;
+  stop_logged_ = false;
+}
+
 void CommandRunner::RunButtonClick(const RunOptions& options) {
   if (busy_) return;
+  const ScopedFlag busy(busy_);
+  BeginRun();
   if (options.clear_log_on_running) host_.ClearLog();
-  if (!project_.Selected || *project_.Selected >= project_.Commands.size()) return;
-  host_.ShowOutputPage();
-  RunCommand(project_.Commands[*project_.Selected].number, options);
+  std::optional<RunResult> result;
+  if (project_.Selected && *project_.Selected < project_.Commands.size() && !stopped_) {
+    host_.ShowOutputPage();
+    result = RunOne(project_.Commands[*project_.Selected].number, 1, 1, options);
+  }
+  EndRun(result);
 }
 
 bool CommandRunner::RunAllButtonClick(const RunOptions& options) {
   if (busy_) return true;
+  const ScopedFlag busy(busy_);
+  BeginRun();
   if (options.clear_log_on_running) host_.ClearLog();
   host_.ShowOutputPage();
+  std::optional<RunResult> result;
   // The count is read again before each command.
-  for (std::size_t i = 0; i < project_.Commands.size(); ++i) {
-    if (!RunCommand(project_.Commands[i].number, options) || interrupted_) return false;
+  for (std::size_t i = 0; i < project_.Commands.size() && !stopped_; ++i) {
+    result = RunOne(project_.Commands[i].number, i + 1, project_.Commands.size(), options);
+    if (result->outcome != RunOutcome::kSucceeded) break;
   }
-  return true;
+  return EndRun(result);
 }
 
 bool CommandRunner::RunCommand(std::int32_t number, const RunOptions& options) {
   if (busy_) return true;
-  if (interrupted_) return false;
-  ScopedFlag busy(busy_);
-  bool result = true;
+  const ScopedFlag busy(busy_);
+  BeginRun();
+  return EndRun(RunOne(number, 1, 1, options));
+}
+
+bool CommandRunner::EndRun(std::optional<RunResult> result) {
+  if (stopped_) {
+    LogStopped();
+    if (result) result = RunResult{RunOutcome::kStopped, 0};
+  }
+  if (result) host_.RunFinished(*result);
+  return !stopped_ && (!result || result->outcome == RunOutcome::kSucceeded);
+}
+
+RunResult CommandRunner::RunOne(std::int32_t number, std::size_t position, std::size_t count,
+                                const RunOptions& options) {
   host_.SetCommandColumnEnabled(false);
   host_.ShowOutputPage();
 
   CommandValues values = project_.ReadCommand(number);
   log_.Add("Running Command: " + values.Title);
+  host_.CommandStarted(values.Title, position, count);
   std::string command = ExpandEnvVars(values.Command, log_);
   const std::string start_dir = ExpandEnvVars(values.StartDir, log_);
   host_.SetLogColour(RunHost::LogColour::kBlack);
@@ -58,41 +86,11 @@ bool CommandRunner::RunCommand(std::int32_t number, const RunOptions& options) {
   }
   host_.RebuildView();
 
-  if (!options.dont_run) {
-    for (;;) {
-      std::string piece;
-      if (std::size_t semicolon = command.find(';'); semicolon != std::string::npos) {
-        piece = command.substr(0, semicolon);
-        command.erase(0, semicolon + 1);
-      } else {
-        piece = std::move(command);
-        command.clear();
-      }
-
-      auto worker =
-          std::make_unique<TBuildThread>(piece, values.UseCommand, log_, values.Filter, start_dir,
-                                         WorkerEnvironment{project_.ProjectDir, host_, hand_over_});
-      worker->Launch();
-      current_ = worker.get();
-      do {
-        host_.Wait(kRefreshPeriod, hand_over_, [&] { return !worker->Running(); });
-        host_.RebuildView();
-      } while (worker->Running());
-      current_ = nullptr;
-
-      const std::uint32_t exit_code = worker->ExitCode();
-      const bool failed = exit_code != 0 || worker->StartFailed();
-      worker.reset();
-      if (failed && !values.IgnoreRetCode) {
-        host_.SetLogColour(RunHost::LogColour::kRed);
-        // A child that could not be started has said why already; only a return code is added.
-        if (exit_code != 0) log_.Add("Error Code: " + std::to_string(exit_code));
-        host_.RebuildView();
-        result = false;
-        break;
-      }
-      if (command.empty() || interrupted_) break;
-    }
+  RunResult result;
+  if (!options.dont_run) result = RunPieces(std::move(command), values, start_dir);
+  if (stopped_) {
+    LogStopped();
+    result = RunResult{RunOutcome::kStopped, 0};
   }
 
   host_.UpdateScrollWidth();
@@ -100,9 +98,61 @@ bool CommandRunner::RunCommand(std::int32_t number, const RunOptions& options) {
   return result;
 }
 
-void CommandRunner::Interrupt() {
-  interrupted_ = true;
-  if (current_) current_->Interrupt();
+RunResult CommandRunner::RunPieces(std::string command, const CommandValues& values,
+                                   const std::string& start_dir) {
+  for (;;) {
+    if (stopped_) return RunResult{RunOutcome::kStopped, 0};
+    std::string piece;
+    if (std::size_t semicolon = command.find(';'); semicolon != std::string::npos) {
+      piece = command.substr(0, semicolon);
+      command.erase(0, semicolon + 1);
+    } else {
+      piece = std::move(command);
+      command.clear();
+    }
+
+    auto worker =
+        std::make_unique<TBuildThread>(piece, values.UseCommand, log_, values.Filter, start_dir,
+                                       WorkerEnvironment{project_.ProjectDir, host_, hand_over_});
+    // Set before Launch, so that a Stop from a warning Launch shows reaches the worker too.
+    current_ = worker.get();
+    worker->Launch();
+    do {
+      host_.Wait(kRefreshPeriod, hand_over_, [&] { return !worker->Running(); });
+      host_.RebuildView();
+    } while (worker->Running());
+    current_ = nullptr;
+
+    const std::uint32_t exit_code = worker->ExitCode();
+    const bool start_failed = worker->StartFailed();
+    const bool failed = exit_code != 0 || start_failed || worker->Suspended();
+    worker.reset();
+    if (stopped_) return RunResult{RunOutcome::kStopped, 0};
+    if (failed && !values.IgnoreRetCode) {
+      host_.SetLogColour(RunHost::LogColour::kRed);
+      // A child that could not be started, or that was suspended, has said so already; only a
+      // return code is added.
+      if (exit_code != 0) log_.Add("Error Code: " + std::to_string(exit_code));
+      host_.RebuildView();
+      if (start_failed) return RunResult{RunOutcome::kNotStarted, 0};
+      return RunResult{RunOutcome::kFailed, exit_code};
+    }
+    if (command.empty()) return RunResult{};
+  }
+}
+
+void CommandRunner::LogStopped() {
+  if (stop_logged_) return;
+  stop_logged_ = true;
+  host_.SetLogColour(RunHost::LogColour::kRed);
+  log_.Add(kStoppedLine);
+  host_.RebuildView();
+}
+
+void CommandRunner::Stop() {
+  if (!busy_ || stopped_) return;
+  stopped_ = true;
+  if (current_) current_->Stop();
 }
 
 }  // namespace vantrel

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "project/ProjectFile.h"
@@ -19,42 +21,73 @@ struct RunOptions {
   bool dont_run = false;             // "Don't run command"
 };
 
+// The log line that ends a run the user stopped.
+inline constexpr const char* kStoppedLine = "Stopped";
+
 // Runs the selected command (Run) or every command in list order (Run All): reads each
 // command's values from the project file, expands %NAME% references, splits the command line at
 // ";" and runs the pieces one after another, each in its own worker, while the host stays
-// responsive. A piece that fails (a non-zero return code, or a child that could not be started)
-// ends the command and a Run All sequence, unless the command ignores return codes.
+// responsive. A piece that fails (a non-zero return code, a child that could not be started, or
+// one that a signal suspended) ends the command and a Run All sequence, unless the command
+// ignores return codes.
+//
+// The host hears of the run's progress: CommandStarted right after each "Running Command: "
+// line, and RunFinished once when a run that started a command ends.
 //
 // One run at a time: a request that comes while a run is going on (a key pressed during the
 // run's waits) is ignored.
+//
+// Stop ends a run early, from anywhere the main thread is during it: the command's whole process
+// tree is ended (TBuildThread::Stop), no further piece or command starts, and the run ends with
+// the red line "Stopped" (no "Error Code") and RunOutcome::kStopped. A Stop between pieces,
+// between commands, or while no child runs at all ("Don't run command") ends the run at its next
+// step; a stopped run ends with "Stopped" even when it was its last step.
 class CommandRunner {
  public:
   CommandRunner(const ProjectFile& project, OutputLog& log, RunHost& host, HandOver& hand_over);
   ~CommandRunner();
 
-  // Run: clears the log when the options say so, then runs the selected command, if any.
+  // Run: clears the log when the options say so, then runs the selected command, if any
+  // (command 1 of 1).
   void RunButtonClick(const RunOptions& options);
   // Run All: clears the log once when the options say so, then runs every command in order and
-  // stops at the first that fails. Returns false when one failed.
+  // stops at the first that fails or at a Stop. Returns false when one failed or it was stopped.
   bool RunAllButtonClick(const RunOptions& options);
-  // Runs one command. True when every piece succeeded (or its failure was to be ignored, or
-  // nothing was run); false when a piece failed.
+  // Runs one command as a run of its own (command 1 of 1). True when every piece succeeded (or
+  // its failure was to be ignored, or nothing was run); false when a piece failed or the run was
+  // stopped. A request during a run returns true and does nothing.
   bool RunCommand(std::int32_t number, const RunOptions& options);
 
   // True while a run is going on.
   bool Busy() const { return busy_; }
-  // Ends the run early (console Ctrl+C): asks the child that runs now, with its process group,
-  // to end, and starts no further piece or command. Safe to call from the host's Wait.
-  void Interrupt();
-  bool Interrupted() const { return interrupted_; }
+  // Ends the run that is going on (see the class comment); does nothing when none is. Main
+  // thread only; safe from inside any host call during a run (a Wait, a hand-over, RebuildView).
+  void Stop();
+  // True when Stop ended the current or the last run; a new run starts unstopped.
+  bool Stopped() const { return stopped_; }
 
  private:
+  // A run starts unstopped.
+  void BeginRun();
+  // The end of a run whose last command ended with `result` (none when no command started):
+  // "Stopped" if it was stopped, then RunFinished. True when it succeeded.
+  bool EndRun(std::optional<RunResult> result);
+  // Runs one command, as command `position` of `count`.
+  RunResult RunOne(std::int32_t number, std::size_t position, std::size_t count,
+                   const RunOptions& options);
+  // Runs the pieces of the command line one after another; the result of the first that fails.
+  RunResult RunPieces(std::string command, const CommandValues& values,
+                      const std::string& start_dir);
+  // Ends a stopped run's log with "Stopped", once.
+  void LogStopped();
+
   const ProjectFile& project_;
   OutputLog& log_;
   RunHost& host_;
   HandOver& hand_over_;
   bool busy_ = false;
-  bool interrupted_ = false;
+  bool stopped_ = false;
+  bool stop_logged_ = false;
   TBuildThread* current_ = nullptr;  // the worker being waited for, if any
 };
 

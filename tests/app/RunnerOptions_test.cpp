@@ -21,6 +21,20 @@ TEST(RunnerOptionsTest, ParsesOptionsProjectAndTitles) {
             (std::vector<std::string>{"Clean", "-odd title"}));
 }
 
+// --help wins over everything else on the line, even arguments that would be refused.
+TEST(RunnerOptionsTest, HelpNeedsNothingElse) {
+  const std::vector<std::vector<std::string>> asks = {{"--help"}, {"-h"}, {"--bogus", "--help"}};
+  for (const auto& args : asks) {
+    SCOPED_TRACE(testing::PrintToString(args));
+    auto parsed = ParseRunnerOptions(args);
+    ASSERT_TRUE(std::holds_alternative<RunnerOptions>(parsed));
+    EXPECT_TRUE(std::get<RunnerOptions>(parsed).help);
+  }
+  auto after_end = ParseRunnerOptions({"P", "--", "--help"});
+  ASSERT_TRUE(std::holds_alternative<RunnerOptions>(after_end));
+  EXPECT_FALSE(std::get<RunnerOptions>(after_end).help);
+}
+
 TEST(RunnerOptionsTest, RefusesBadUsage) {
   const std::vector<std::vector<std::string>> bad = {
       {},

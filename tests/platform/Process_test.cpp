@@ -8,10 +8,10 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <string_view>
 #include <thread>
 
+#include "platform/ProcessProbe.h"
 #include "support/TempDir.h"
 
 namespace vantrel::platform {
@@ -19,6 +19,8 @@ namespace {
 
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
+using testing::kNoProcess;
+using testing::ProcessState;
 using testing::ScopedTempDir;
 
 // Generous bounds: the machine is small and shared, so only "far too slow" counts as a fault.
@@ -33,25 +35,34 @@ struct Watched {
   std::string output;
   std::optional<std::uint32_t> exit_code;
   std::chrono::milliseconds elapsed{0};
+  std::size_t read_after_end = 0;  // bytes read once PollExit had seen the end
 };
 
-// Reads what the pipe holds now, as the worker does: ReadSome until it gives 0.
-void Drain(Process& process, std::string& out) {
+// Reads what the pipe holds now, as the worker does: ReadSome until it gives 0 or, while the
+// child runs, until about `limit` bytes were read (a fast writer may never leave it empty).
+void Drain(Process& process, std::string& out, std::size_t limit = SIZE_MAX) {
   char buffer[4096];
-  while (std::size_t got = process.ReadSome(buffer, sizeof buffer)) out.append(buffer, got);
+  for (std::size_t read = 0; read < limit;) {
+    std::size_t got = process.ReadSome(buffer, sizeof buffer);
+    if (got == 0) break;
+    out.append(buffer, got);
+    read += got;
+  }
 }
 
 // Watches the child the way the worker thread does: wait, read, ask whether it ended; after the
-// end, one more read collects what the pipe still holds. Gives up after `limit`.
+// end, reads until ReadSome gives 0. Gives up after `limit`.
 Watched Watch(Process& process, std::chrono::seconds limit = 30s) {
+  constexpr std::size_t kPassBytes = 1 << 20;
   Watched result;
   const auto start = Clock::now();
   while (Since(start) < limit) {
     process.WaitForActivity(kLongWait);
-    Drain(process, result.output);
     result.exit_code = process.PollExit();
+    const std::size_t before = result.output.size();
+    Drain(process, result.output, result.exit_code ? SIZE_MAX : kPassBytes);
     if (result.exit_code) {
-      Drain(process, result.output);
+      result.read_after_end = result.output.size() - before;
       break;
     }
   }
@@ -59,25 +70,22 @@ Watched Watch(Process& process, std::chrono::seconds limit = 30s) {
   return result;
 }
 
-// Stands for "no such process" among the state letters of /proc.
-constexpr char kNoProcess = '-';
-
-// State letter of a process from /proc ('Z' for a zombie), or kNoProcess.
-char ProcessState(int pid) {
-  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-  std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
-  std::size_t paren = text.rfind(')');
-  return paren == std::string::npos || paren + 2 >= text.size() ? kNoProcess : text[paren + 2];
-}
-
 // Waits up to kStateWait for the process to reach one of `states` (state letters or
 // kNoProcess).
 constexpr auto kStateWait = 5s;
 bool ReachesState(int pid, std::string_view states) {
-  for (auto start = Clock::now(); Since(start) < kStateWait; std::this_thread::sleep_for(20ms)) {
-    if (states.find(ProcessState(pid)) != std::string_view::npos) return true;
+  return testing::Eventually(
+      [&] { return states.find(ProcessState(pid)) != std::string_view::npos; }, kStateWait);
+}
+
+// The first line the child writes, as a number (a process id it reports); 0 when none comes.
+int ReadNumberLine(Process& process, std::string& out) {
+  for (auto start = Clock::now();
+       out.find('\n') == std::string::npos && Since(start) < kLongWait;) {
+    process.WaitForActivity(kLongWait);
+    Drain(process, out);
   }
-  return false;
+  return out.find('\n') == std::string::npos ? 0 : std::stoi(out);
 }
 
 std::optional<std::string> StartShell(Process& process, const std::string& script,
@@ -204,15 +212,39 @@ TEST(ProcessTest, ReadSomeTakesWhatIsLeftAfterTheEndInPieces) {
 }
 
 // A background grandchild that keeps the pipe open does not keep the watcher waiting: the end
-// of the child itself is noticed.
+// of the child itself is noticed, and after it only what the pipe held then is read, however
+// fast the grandchild writes on.
 TEST(ProcessTest, ChildEndIsSeenWhileGrandchildHoldsThePipe) {
-  Process process;
-  ASSERT_EQ(StartShell(process, "(sleep 5; echo late) & echo early"), std::nullopt);
-  Watched watched = Watch(process);
-  EXPECT_EQ(watched.exit_code, 0u);
-  EXPECT_EQ(watched.output, "early\n");
-  EXPECT_LT(watched.elapsed, kPrompt);
-  ::kill(-process.Id(), SIGKILL);  // The sleeping grandchild keeps the group alive until now.
+  struct Case {
+    const char* name;
+    const char* script;
+  };
+  const Case cases[] = {
+      {"silent grandchild", "(sleep 5; echo late) & echo early"},
+      {"grandchild writing as fast as it can", "yes & echo early"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Process process;
+    ASSERT_EQ(StartShell(process, c.script), std::nullopt);
+    Watched watched = Watch(process);
+    EXPECT_EQ(watched.exit_code, 0u);
+    EXPECT_NE(watched.output.find("early\n"), std::string::npos);
+    EXPECT_EQ(watched.output.find("late"), std::string::npos);
+    EXPECT_LT(watched.elapsed, kPrompt);
+    // No more than a pipe can hold (the system's limit for one is 1 MiB).
+    EXPECT_LE(watched.read_after_end, std::size_t{1} << 20);
+    char byte;
+    EXPECT_EQ(process.ReadSome(&byte, 1), 0u) << "the output goes on after the child's end";
+    // Left running by the child; the tree still knows it. A process started just as Kill
+    // looked is ended by the next call, as the worker repeats it.
+    EXPECT_TRUE(testing::Eventually(
+        [&] {
+          process.Kill();
+          return !process.TreeAlive();
+        },
+        kPrompt));
+  }
 }
 
 // One wait returns soon after a silent child ends, even though the pipe stays open.
@@ -245,7 +277,7 @@ TEST(ProcessTest, EndOfOutputEndsOneWaitOnly) {
   for (int i = 0; i < 3; ++i) process.WaitForActivity(100ms);
   EXPECT_GE(Since(start), 250ms);
   EXPECT_EQ(process.PollExit(), std::nullopt);
-  process.Interrupt();
+  process.Terminate();
   EXPECT_EQ(Watch(process).exit_code, 128u + SIGTERM);
 }
 
@@ -272,33 +304,83 @@ TEST(ProcessTest, WakeEndsOneWait) {
   process.WaitForActivity(300ms);
   EXPECT_GE(Since(start), 250ms);
 
-  process.Interrupt();
+  process.Terminate();
   EXPECT_EQ(Watch(process).exit_code, 128u + SIGTERM);
 }
 
-// The child leads its own process group, and Interrupt reaches everything in it: also a
-// background grandchild, which a shell without job control starts with SIGINT ignored.
-TEST(ProcessTest, InterruptEndsChildAndGrandchildren) {
-  Process process;
-  ASSERT_EQ(StartShell(process, "sleep 30 & echo $!; wait"), std::nullopt);
-  EXPECT_EQ(::getpgid(process.Id()), process.Id());
-  EXPECT_NE(::getpgid(process.Id()), ::getpgid(0));
+// The child leads a session of its own, and Terminate (with Kill for what ignores SIGTERM) ends
+// every process it started: one in its process group (which a shell starts with SIGINT
+// ignored), one that started a session of its own, such a one whose parent has ended since
+// (known only because WatchTree saw it earlier), and one that is stopped.
+TEST(ProcessTest, TerminateEndsTheWholeTree) {
+  struct Case {
+    const char* name;
+    const char* script;  // writes the grandchild's id on its first line
+    bool orphaned;       // the grandchild's parent ends on its own after a second
+    bool ignores_term;
+    std::uint32_t exit_code;
+  };
+  const Case cases[] = {
+      {"background grandchild", "sleep 30 & echo $!; wait", false, false, 143},
+      {"grandchild in a session of its own", "setsid sleep 30 & echo $!; wait", false, false, 143},
+      {"orphan in a session of its own", "(setsid sleep 30 & echo $!; sleep 1); sleep 30", true,
+       false, 143},
+      {"stopped grandchild", "sleep 30 & kill -STOP $!; echo $!; wait", false, false, 143},
+      {"tree that ignores SIGTERM", "trap '' TERM; sleep 30 & echo $!; wait", false, true, 137},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Process process;
+    ASSERT_EQ(StartShell(process, c.script), std::nullopt);
+    EXPECT_EQ(::getsid(process.Id()), process.Id());
+    EXPECT_EQ(::getpgid(process.Id()), process.Id());
 
-  std::string out;
-  for (auto start = Clock::now();
-       out.find('\n') == std::string::npos && Since(start) < kLongWait;) {
-    process.WaitForActivity(kLongWait);
-    Drain(process, out);
+    std::string out;
+    const int grandchild = ReadNumberLine(process, out);
+    ASSERT_NE(grandchild, 0);
+    process.WatchTree();
+    if (c.orphaned) {
+      const int parent = testing::ParentOf(grandchild);
+      ASSERT_TRUE(
+          testing::Eventually([&] { return testing::ParentOf(grandchild) != parent; }, kStateWait));
+      ASSERT_NE(::getsid(grandchild), process.Id());
+    }
+
+    process.Terminate();
+    if (c.ignores_term) {
+      std::this_thread::sleep_for(300ms);
+      EXPECT_TRUE(process.TreeAlive());
+      process.Kill();
+    }
+    EXPECT_TRUE(testing::Eventually([&] { return !process.TreeAlive(); }, kPrompt));
+    EXPECT_EQ(process.PollExit(), c.exit_code);
+    // At most a zombie is left for its new parent to collect.
+    EXPECT_TRUE(ReachesState(grandchild, "Z-"));
+    if (!testing::Ended(grandchild)) ::kill(grandchild, SIGKILL);
   }
-  const int grandchild = std::stoi(out);
-  ASSERT_EQ(::getpgid(grandchild), process.Id());
+}
 
-  process.Interrupt();
-  Watched watched = Watch(process);
+// A child stopped by SIGSTOP is seen stopped (it would never end by itself) and ends when asked,
+// as SIGCONT follows SIGTERM; the terminal's stop signals do not stop it at all, as it runs in a
+// session of its own.
+TEST(ProcessTest, StoppedChildIsNoticed) {
+  Process stopped;
+  ASSERT_EQ(StartShell(stopped, "kill -STOP $$; echo resumed"), std::nullopt);
+  EXPECT_TRUE(testing::Eventually(
+      [&] { return !stopped.PollExit() && stopped.StoppedBy() == "SIGSTOP"; }, kPrompt));
+  stopped.Terminate();
+  Watched watched = Watch(stopped);
   EXPECT_EQ(watched.exit_code, 128u + SIGTERM);
+  EXPECT_EQ(watched.output, "");
+  EXPECT_EQ(stopped.StoppedBy(), std::nullopt);
+
+  Process terminal_stops;
+  ASSERT_EQ(StartShell(terminal_stops, "kill -TSTP $$; kill -TTIN $$; kill -TTOU $$; echo on"),
+            std::nullopt);
+  watched = Watch(terminal_stops);
+  EXPECT_EQ(watched.exit_code, 0u);
+  EXPECT_EQ(watched.output, "on\n");
   EXPECT_LT(watched.elapsed, kPrompt);
-  // The grandchild was ended too: at most a zombie is left for its new parent to collect.
-  EXPECT_TRUE(ReachesState(grandchild, "Z-"));
 }
 
 // Signals this program blocks or ignores are not passed on: the child reacts to them normally.

@@ -6,86 +6,13 @@
 #include <chrono>
 
 #include "run/BuildThread.h"
-#include "support/TempDir.h"
+#include "run/CommandRunnerFixture.h"
 
 namespace vantrel {
 namespace {
 
-using testing::ScopedTempDir;
+using testing::CommandRunnerTest;
 using testing::WriteFile;
-
-// A host without a window: waits block on the hand-over, and every call is recorded.
-class RecordingHost : public RunHost {
- public:
-  explicit RecordingHost(OutputLog& log) : log_(log) {}
-  void ClearLog() override {
-    log_.Clear();
-    calls.push_back("clear");
-  }
-  void RebuildView() override {}
-  void UpdateScrollWidth() override {}
-  void SetLogColour(LogColour colour) override { red = colour == LogColour::kRed; }
-  void SetCommandColumnEnabled(bool enabled) override {
-    calls.push_back(enabled ? "enable" : "disable");
-  }
-  void ShowOutputPage() override {}
-  void Wait(std::chrono::milliseconds period, HandOver& hand_over,
-            const std::function<bool()>& done) override {
-    ++waits;
-    auto deadline = std::chrono::steady_clock::now() + period;
-    while (!done() && std::chrono::steady_clock::now() < deadline) {
-      hand_over.WaitForWork(std::chrono::milliseconds(20));
-      hand_over.RunPending();
-      if (on_wait) on_wait();
-    }
-    hand_over.RunPending();
-  }
-  void ShowWarning(const std::string& text) override { warnings.push_back(text); }
-  bool ShuttingDown() const override { return false; }
-
-  std::vector<std::string> calls, warnings;
-  bool red = false;
-  int waits = 0;
-  std::function<void()> on_wait;
-
- private:
-  OutputLog& log_;
-};
-
-class CommandRunnerTest : public ::testing::Test {
- protected:
-  CommandRunnerTest() : host_(log_), runner_(project_, log_, host_, hand_over_) {
-    project_.ProjectDir = dir_.path();
-    project_.LoadProject("P", nullptr);
-  }
-
-  // Adds a command with the given values; returns its number.
-  std::int32_t Add(const std::string& title, const std::string& command,
-                   const std::string& start_dir = "", bool use_interpreter = true,
-                   bool ignore = false, const std::string& filter = "") {
-    project_.NewCommand();
-    project_.WriteSelectedTitle(title);
-    project_.WriteCommandField("Command", command);
-    project_.WriteCommandField("StartDir", start_dir);
-    project_.WriteCommandField("Filter", filter);
-    project_.WriteCommandFlag("UseCommand", use_interpreter);
-    project_.WriteCommandFlag("IgnoreRetCode", ignore);
-    return project_.Commands.back().number;
-  }
-
-  std::vector<std::string> Log() const {
-    std::vector<std::string> texts;
-    for (std::size_t i = 0; i < log_.size(); ++i) texts.emplace_back(log_[i].text);
-    return texts;
-  }
-
-  ScopedTempDir dir_;
-  ProjectFile project_;
-  OutputLog log_;
-  HandOver hand_over_;
-  RecordingHost host_;
-  CommandRunner runner_;
-};
 
 TEST_F(CommandRunnerTest, RunsEachPieceInItsOwnWorker) {
   std::int32_t n = Add("Both", "echo one;echo  two;");
@@ -94,6 +21,8 @@ TEST_F(CommandRunnerTest, RunsEachPieceInItsOwnWorker) {
                                              "...Finished"}));
   EXPECT_FALSE(host_.red);
   EXPECT_EQ(host_.calls, (std::vector<std::string>{"disable", "enable"}));
+  EXPECT_EQ(host_.started, std::vector<std::string>{"Both 1/1"});
+  EXPECT_EQ(host_.finished, std::vector<std::string>{"succeeded"});
   ASSERT_TRUE(log_[1].error);  // a child's line carries a record; the program's own do not
   EXPECT_FALSE(log_[0].error);
   EXPECT_FALSE(log_[2].error);
@@ -105,6 +34,7 @@ TEST_F(CommandRunnerTest, ReportsAFailingReturnCodeAndStops) {
   EXPECT_EQ(Log(), (std::vector<std::string>{"Running Command: Fails", "before", "...Finished",
                                              "Error Code: 3"}));
   EXPECT_TRUE(host_.red);
+  EXPECT_EQ(host_.finished, std::vector<std::string>{"failed 3"});
 
   // A code with the top bit set is shown as an unsigned number; killed by a signal gives 128+N.
   log_.Clear();
@@ -144,6 +74,7 @@ TEST_F(CommandRunnerTest, StartFailuresFailTheCommand) {
     EXPECT_EQ(Log(),
               (std::vector<std::string>{"Running Command: " + std::string(c.name), expected}));
     EXPECT_TRUE(host_.red);
+    EXPECT_EQ(host_.finished.back(), "not started");
   }
   log_.Clear();
   std::int32_t ignored = Add("Ignored", "no-such-program-vantrel", "", false, true);
@@ -159,6 +90,25 @@ TEST_F(CommandRunnerTest, RunAllStopsAtTheFirstFailure) {
             (std::vector<std::string>{"Running Command: One", "1", "...Finished",
                                       "Running Command: Two", "...Finished", "Error Code: 2"}));
   EXPECT_EQ(host_.calls.front(), "clear");
+  EXPECT_EQ(host_.started, (std::vector<std::string>{"One 1/3", "Two 2/3"}));
+  EXPECT_EQ(host_.finished, std::vector<std::string>{"failed 2"});
+}
+
+// Run runs the selected command as 1 of 1; with no command selected it runs nothing and reports
+// no run.
+TEST_F(CommandRunnerTest, RunReportsTheSelectedCommandOnly) {
+  Add("One", "echo 1");
+  Add("Two", "echo 2");
+  project_.Selected = 1;
+  runner_.RunButtonClick({});
+  EXPECT_EQ(Log(), (std::vector<std::string>{"Running Command: Two", "2", "...Finished"}));
+  EXPECT_EQ(host_.started, std::vector<std::string>{"Two 1/1"});
+  EXPECT_EQ(host_.finished, std::vector<std::string>{"succeeded"});
+
+  project_.Selected.reset();
+  runner_.RunButtonClick({});
+  EXPECT_EQ(host_.started.size(), 1u);
+  EXPECT_EQ(host_.finished.size(), 1u);
 }
 
 TEST_F(CommandRunnerTest, OptionsShowTheCommandLineOrRunNothing) {
@@ -225,34 +175,6 @@ TEST_F(CommandRunnerTest, ClosedOutputDoesNotMakeTheWorkerSpin) {
   ASSERT_GE(wall, std::chrono::milliseconds(900)) << "the child did not run on";
   EXPECT_LT(cpu * 3, wall) << "cpu " << std::chrono::duration<double>(cpu).count() << " s, wall "
                            << std::chrono::duration<double>(wall).count() << " s";
-}
-
-TEST_F(CommandRunnerTest, ABackgroundGrandchildDoesNotHoldTheRunUp) {
-  std::int32_t n = Add("Leaves", "(sleep 5 && echo late) & echo early");
-  auto start = std::chrono::steady_clock::now();
-  EXPECT_TRUE(runner_.RunCommand(n, {}));
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(4));
-  EXPECT_EQ(Log(), (std::vector<std::string>{"Running Command: Leaves", "early", "...Finished"}));
-}
-
-TEST_F(CommandRunnerTest, RequestsDuringARunAreIgnoredAndInterruptEndsIt) {
-  std::int32_t n = Add("Slow", "sleep 30;echo never");
-  Add("Next", "echo never either");
-  bool nested_ran = false;
-  host_.on_wait = [&] {
-    if (!nested_ran) {
-      nested_ran = true;
-      runner_.RunButtonClick({});  // F8 during the run: ignored, the log is not cleared
-      EXPECT_TRUE(runner_.Busy());
-      runner_.Interrupt();
-    }
-  };
-  auto start = std::chrono::steady_clock::now();
-  EXPECT_FALSE(runner_.RunAllButtonClick({}));
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
-  EXPECT_EQ(Log(),
-            (std::vector<std::string>{"Running Command: Slow", "...Finished", "Error Code: 143"}));
-  (void)n;
 }
 
 // A worker starts one child at most; asking again is refused with a warning and changes nothing.

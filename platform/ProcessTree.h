@@ -1,0 +1,66 @@
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <vector>
+
+namespace vantrel::platform {
+
+// A descriptor that names process `pid` for as long as it is open, even after the process has
+// ended and its id was given to another one; -1 when there is none (errno ENOSYS before Linux
+// 5.3). Close-on-exec.
+int OpenPidFd(int pid);
+
+// The descendants of one child process that leads a session of its own, found in the system's
+// process table so that they can be ended together with it. The child itself (the root) is not
+// a member: its owner signals it through its own unreaped handle.
+//
+// A process is a member when it is in the root's session, when its parent is the root or a
+// member, when it is in a session a member leads, or when an earlier look found it so. The last
+// rule catches a descendant that started a session of its own and whose parent has ended since:
+// nothing in the table links it to the root any more, so the tree remembers what it has seen.
+// A member is known by its id and its start time: once it has ended, a new process that is given
+// the same id is never taken for it, and a signal only ever reaches the process it was meant for.
+//
+// One thread uses an object (the one that watches the child).
+class ProcessTree {
+ public:
+  // `root` must be a child of this program that has not been reaped yet.
+  explicit ProcessTree(int root);
+
+  // Looks at the process table now: adds the members not seen before and forgets those that
+  // have ended.
+  void Update();
+  // Update, unless the last look is too recent: the looks together take only a small share of
+  // one processor however many processes the system runs (at most one per kMinUpdatePeriod).
+  void UpdateIfDue();
+
+  // Each of the three looks at the process table first, as Update does.
+  // Sends SIGTERM, then SIGCONT (so that a stopped member sees it at once), to every living
+  // member that was not sent them before: a member that handles SIGTERM is asked only once.
+  void Terminate();
+  // Sends SIGKILL to every living member.
+  void Kill();
+  // True while a member is alive. A member that has ended but was not reaped by its parent yet
+  // (a zombie) counts as gone: it runs nothing and holds nothing open.
+  bool AnyAlive();
+
+  static constexpr std::chrono::milliseconds kMinUpdatePeriod{100};
+
+ private:
+  struct Member {
+    int pid;
+    std::uint64_t start_time;  // in clock ticks since boot, as /proc gives it
+    bool zombie;
+    bool terminated;  // sent SIGTERM and SIGCONT
+  };
+
+  void SignalLiving(int signal, bool terminating);
+
+  int root_;
+  std::uint64_t root_start_time_ = 0;
+  std::vector<Member> members_;
+  std::chrono::steady_clock::time_point next_update_{};
+};
+
+}  // namespace vantrel::platform
