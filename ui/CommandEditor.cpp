@@ -40,6 +40,10 @@ CommandEditor::CommandEditor(CommandColumn column, CommandMenu menu, CommandPage
                    [this](QPoint at) {
                      menu_.CommandPopup->popup(column_.CommandList->viewport()->mapToGlobal(at));
                    });
+  // A disabled list passes a right click on to its column.
+  QObject::connect(
+      column_.LhPanel, &QWidget::customContextMenuRequested, column_.LhPanel,
+      [this](QPoint at) { menu_.CommandPopup->popup(column_.LhPanel->mapToGlobal(at)); });
   const auto move_up = [this] { ChangeCommands([this] { project_.MoveCommand(-1); }); };
   const auto move_down = [this] { ChangeCommands([this] { project_.MoveCommand(+1); }); };
   const auto remove = [this] { ChangeCommands([this] { project_.DeleteCommand(); }); };
@@ -117,12 +121,39 @@ void CommandEditor::FillFilterChoice() {
 }
 
 void CommandEditor::SetEditingEnabled(bool enabled) {
-  column_.CommandList->setEnabled(enabled);
+  editing_enabled_ = enabled;
   page_.NewCmdButton->setEnabled(enabled);
   page_.DeleteCmdButton->setEnabled(enabled);
+  UpdateColumn();
+}
+
+void CommandEditor::SetRunning(bool running) {
+  running_ = running;
+  UpdateColumn();
+}
+
+void CommandEditor::UpdateColumn() {
+  const std::optional<std::size_t> selected =
+      project_.Selected && *project_.Selected < project_.Commands.size() ? project_.Selected
+                                                                         : std::nullopt;
+  const bool idle = !running_;
+  const bool can_move_up = idle && selected && *selected > 0;
+  const bool can_move_down = idle && selected && *selected + 1 < project_.Commands.size();
+  column_.CommandList->setEnabled(idle && editing_enabled_);
+  column_.MoveUpButton->setEnabled(can_move_up);
+  column_.MoveDownButton->setEnabled(can_move_down);
+  menu_.MoveUp->setEnabled(can_move_up);
+  menu_.MoveDown->setEnabled(can_move_down);
+  // Run All runs every command, whichever is selected; both need one to be there.
+  column_.RunButton->setEnabled(idle && selected.has_value());
+  column_.RunAllButton->setEnabled(idle && selected.has_value());
+  menu_.RunCommand->setEnabled(idle);
+  menu_.RunAllCommands->setEnabled(idle);
   for (QAction* action : {menu_.AddCommand, menu_.DeleteCommand, menu_.DuplicateCommand}) {
-    action->setEnabled(enabled);
+    action->setEnabled(idle && editing_enabled_);
   }
+  column_.StopButton->setEnabled(running_);
+  menu_.StopCommand->setEnabled(running_);
 }
 
 void CommandEditor::CommandListSelectionChanged() {
@@ -158,15 +189,8 @@ void CommandEditor::CommandListClick() {
     page_.UseCommandCheckBox->setChecked(values.UseCommand);
     page_.IgnoreRetCodeCheckBox->setChecked(values.IgnoreRetCode);
   }
-  const bool can_move_up = selected && *selected > 0;
-  const bool can_move_down = selected && *selected + 1 < project_.Commands.size();
-  column_.MoveUpButton->setEnabled(can_move_up);
-  column_.MoveDownButton->setEnabled(can_move_down);
-  menu_.MoveUp->setEnabled(can_move_up);
-  menu_.MoveDown->setEnabled(can_move_down);
   SetCommandFieldsEnabled(selected.has_value());
-  column_.RunButton->setEnabled(selected.has_value());
-  column_.RunAllButton->setEnabled(column_.RunButton->isEnabled());
+  UpdateColumn();
 }
 
 void CommandEditor::SetCommandFieldsEnabled(bool enabled) {

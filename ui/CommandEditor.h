@@ -36,12 +36,18 @@ class CommandEditor {
   // Whether the list and the commands that add and delete entries may be used (a project is
   // loaded).
   void SetEditingEnabled(bool enabled);
+  // While a command runs, the list, Run, Run All, the moves and the menu's entries but Stop are
+  // disabled, and Stop is enabled; afterwards each is as the selection makes it again.
+  void SetRunning(bool running);
 
  private:
   void ShowCommandList();
   void CommandListSelectionChanged();
   void CommandListClick();
   void SetCommandFieldsEnabled(bool enabled);
+  // The enabled state of the column's buttons, the list and the menu, from the selection, a
+  // loaded project and a run going on.
+  void UpdateColumn();
   void CommandTitleEditChange();
   // Writes a field's new text or a flag unless the field is only being filled in.
   void FieldChange(const std::function<void()>& write);
@@ -66,6 +72,8 @@ class CommandEditor {
   // Set while CommandListClick puts the selected command's values into the fields, so that the
   // fields' change handlers write nothing.
   bool LoadingCommand = false;
+  bool editing_enabled_ = true;  // a project is loaded
+  bool running_ = false;
 };
 
 }  // namespace vantrel

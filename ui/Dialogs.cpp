@@ -32,6 +32,11 @@ void QtUserDialogs::ShowWarning(QWidget* owner, const QString& caption, const QS
   QMessageBox::warning(owner, caption, text);
 }
 
+bool QtUserDialogs::AskYesNo(QWidget* owner, const QString& caption, const QString& text) {
+  return QMessageBox::question(owner, caption, text, QMessageBox::Yes | QMessageBox::No,
+                               QMessageBox::No) == QMessageBox::Yes;
+}
+
 std::optional<QString> QtUserDialogs::PickFolder(QWidget* owner, const QString& caption,
                                                  const QString& start) {
   QString folder =

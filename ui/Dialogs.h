@@ -31,6 +31,8 @@ class UserDialogs {
   virtual void ShowError(QWidget* owner, const QString& message) = 0;
   // A warning box with one OK button. Returns once the user has closed it.
   virtual void ShowWarning(QWidget* owner, const QString& caption, const QString& text) = 0;
+  // A question box with Yes and No; true for Yes. Returns once the user has answered.
+  virtual bool AskYesNo(QWidget* owner, const QString& caption, const QString& text) = 0;
   // The folder picker (folders only, no "new folder" button), starting at `start` when that is
   // not empty. std::nullopt when the user cancels.
   virtual std::optional<QString> PickFolder(QWidget* owner, const QString& caption,
@@ -52,6 +54,7 @@ class QtUserDialogs : public UserDialogs {
  public:
   void ShowError(QWidget* owner, const QString& message) override;
   void ShowWarning(QWidget* owner, const QString& caption, const QString& text) override;
+  bool AskYesNo(QWidget* owner, const QString& caption, const QString& text) override;
   std::optional<QString> PickFolder(QWidget* owner, const QString& caption,
                                     const QString& start) override;
   std::optional<QString> SaveFile(QWidget* owner, const FileDialogRequest& request) override;

@@ -142,6 +142,23 @@ void LogModel::LinesAppended(std::size_t first) {
   taken_ = log_.size();
 }
 
+void LogModel::LineChanged(std::size_t index) {
+  if (index >= taken_) return;  // taken in with its new text later
+  const OutputLog::Line line = log_[index];
+  const bool hidden = IsHidden(line);
+  // A line joined onto it makes it longer, so the widest stays a maximum of measured widths
+  // and no other line needs measuring again.
+  const int width = measure_ ? measure_(line.text) : 0;
+  for (Widest* widest : {&widest_taken_, index < shown_ ? &widest_shown_ : nullptr}) {
+    if (!widest) continue;
+    widest->all = std::max(widest->all, width);
+    if (!hidden) widest->unhidden = std::max(widest->unhidden, width);
+  }
+  if (index >= shown_ || (filtered_ && hidden)) return;
+  const int row = RowAtOrAfter(index);
+  emit dataChanged(createIndex(row, 0), createIndex(row, 0));
+}
+
 void LogModel::Cleared() {
   beginResetModel();
   unhidden_ = {};

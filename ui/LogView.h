@@ -69,6 +69,7 @@ class LogModel : public QAbstractListModel, private OutputLog::Listener {
 
   void LinesAppended(std::size_t first) override;
   void Cleared() override;
+  void LineChanged(std::size_t index) override;
   // Sorts and measures the log lines [from, to), adding to `widest`.
   void TakeIn(std::size_t from, std::size_t to, Widest& widest, bool keep);
 

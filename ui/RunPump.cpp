@@ -36,10 +36,14 @@ void RunPump::AfterRun() {
   view_.RunEnded(std::exchange(closing_, false));
 }
 
-bool RunPump::RequestClose() {
-  if (!runner_.Busy()) return true;
+void RunPump::Stop() {
+  if (runner_.Busy()) runner_.Stop();
+}
+
+void RunPump::StopAndClose() {
+  if (!runner_.Busy()) return;
   closing_ = true;
-  return false;
+  runner_.Stop();
 }
 
 void RunPump::Wait(std::chrono::milliseconds period, HandOver&, const std::function<bool()>& done) {

@@ -32,6 +32,10 @@ class RunView {
   // Disabled while a command runs, enabled again when it ends.
   virtual void SetCommandColumnEnabled(bool enabled) = 0;
   virtual void ShowOutputPage() = 0;
+  // Progress for the status bar (see RunHost).
+  virtual void CommandStarted(const std::string& title, std::size_t position,
+                              std::size_t count) = 0;
+  virtual void RunFinished(const RunResult& result) = 0;
   // The run has returned. `close_requested`: the window was asked to close during the run and
   // should close now.
   virtual void RunEnded(bool close_requested) = 0;
@@ -49,9 +53,12 @@ class RunView {
 //    once the worker has ended.
 //  - A hand-over that shows a warning box runs the box's own event loop. Hand-overs that come
 //    meanwhile are held back until the box is closed, so the log keeps the worker's order.
-//  - Closing during a run: RequestClose refuses, and from then on the children's output is no
-//    longer logged; the run (under Run All, the whole sequence) finishes, and RunEnded then
-//    says that the window is to close.
+//  - Stop ends the running command's whole process tree (politely, then for good) and the run
+//    with it; Run All starts no further command. It may come from any event the run's waits
+//    handle (a button, a key), and does nothing when no run goes on.
+//  - Closing during a run: the window asks first; StopAndClose then stops the run, from then on
+//    the children's output is no longer logged, and once the run has returned RunEnded says
+//    that the window is to close.
 class RunPump : public QObject, public RunHost {
   Q_OBJECT
  public:
@@ -64,8 +71,10 @@ class RunPump : public QObject, public RunHost {
   void RunAll(const RunOptions& options);
   bool Busy() const { return runner_.Busy(); }
 
-  // True when the window may close now. During a run: false, and the run ends quietly first.
-  bool RequestClose();
+  // Ends the run that goes on, if any (see above).
+  void Stop();
+  // Stops the run that goes on; RunEnded(true) follows when it has returned.
+  void StopAndClose();
 
   // RunHost
   void ClearLog() override { view_.ClearLog(); }
@@ -78,6 +87,10 @@ class RunPump : public QObject, public RunHost {
             const std::function<bool()>& done) override;
   void ShowWarning(const std::string& text) override;
   bool ShuttingDown() const override { return closing_; }
+  void CommandStarted(const std::string& title, std::size_t position, std::size_t count) override {
+    view_.CommandStarted(title, position, count);
+  }
+  void RunFinished(const RunResult& result) override { view_.RunFinished(result); }
 
  private:
   // One Wait of a run that is going on, so that a hand-over can end it early.

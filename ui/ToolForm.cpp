@@ -12,6 +12,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QSplitter>
+#include <QStatusBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
 #include <vector>
@@ -19,10 +20,12 @@
 #include "platform/qt/Desktop.h"
 #include "project/ProjectFolder.h"
 #include "ui/CommandEditor.h"
+#include "ui/Dialogs.h"
 #include "ui/Fonts.h"
 #include "ui/LogPage.h"
 #include "ui/LogView.h"
 #include "ui/QtText.h"
+#include "ui/RunStatus.h"
 #include "ui/SourcePathEditor.h"
 #include "ui/WidgetMaking.h"
 
@@ -55,6 +58,9 @@ TMakeToolForm::TMakeToolForm(UserDialogs& dialogs, StartupFolders folders, QWidg
   log_page_ =
       std::make_unique<LogPage>(output_, options_, output_log_, *log_model_, project_, actions_);
   pump_ = std::make_unique<RunPump>(project_, output_log_, static_cast<RunView&>(*this), actions_);
+  auto* status_label = Named(new QLabel(this), "StatusLabel");
+  statusBar()->addWidget(status_label, 1);
+  status_ = std::make_unique<RunStatus>(status_label);
   ConnectHandlers();
   // F8 and F9 act anywhere in the window, before the focused control sees them.
   qApp->installEventFilter(this);
@@ -108,6 +114,9 @@ void TMakeToolForm::ConnectHandlers() {
   actions_.Connect(column_.CommandList, &QListWidget::itemDoubleClicked, run);
   actions_.Connect(command_menu_.RunCommand, &QAction::triggered, run);
   actions_.Connect(command_menu_.RunAllCommands, &QAction::triggered, run_all);
+  const auto stop = [this] { StopButtonClick(); };
+  actions_.Connect(column_.StopButton, &QPushButton::clicked, stop);
+  actions_.Connect(command_menu_.StopCommand, &QAction::triggered, stop);
   for (QPushButton* button : {options_.WebSiteButton, options_.Support}) {
     actions_.Connect(button, &QPushButton::clicked,
                      [button] { platform::OpenWithDesktop(FromQt(button->toolTip())); });
@@ -140,10 +149,18 @@ void TMakeToolForm::StartUp() {
 }
 
 void TMakeToolForm::closeEvent(QCloseEvent* event) {
-  if (!pump_->RequestClose()) {
-    // The run finishes first, without logging its children's output any more; the window
-    // closes when the run has returned (RunEnded).
+  if (pump_->Busy()) {
+    // The window stays open for now either way: after Yes the run is stopped, without logging
+    // its children's output any more, and the window closes once the run has returned
+    // (RunEnded); after No the run goes on.
     event->ignore();
+    actions_.Run([this] {
+      if (actions_.dialogs().AskYesNo(
+              this, QStringLiteral("Vantrel"),
+              QStringLiteral("A command is still running. Stop it and close?"))) {
+        pump_->StopAndClose();
+      }
+    });
     return;
   }
   actions_.Run([this] { StoreSettings(); });
@@ -154,13 +171,19 @@ bool TMakeToolForm::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() != QEvent::KeyPress) return QMainWindow::eventFilter(watched, event);
   auto* widget = qobject_cast<QWidget*>(watched);
   if (!widget || widget->window() != this) return false;
-  const int key = static_cast<QKeyEvent*>(event)->key();
+  const auto* key = static_cast<QKeyEvent*>(event);
   bool handled = false;
-  actions_.Run([&] { handled = HandleWindowKey(watched, key); });
+  actions_.Run([&] { handled = HandleWindowKey(watched, key->key(), key->modifiers()); });
   return handled;
 }
 
-bool TMakeToolForm::HandleWindowKey(QObject* watched, int key) {
+bool TMakeToolForm::HandleWindowKey(QObject* watched, int key, Qt::KeyboardModifiers modifiers) {
+  // Ctrl+Break arrives as Break (Pause) with Ctrl, or on some keyboards as Cancel.
+  const bool ctrl = modifiers.testFlag(Qt::ControlModifier);
+  if ((ctrl && (key == Qt::Key_Pause || key == Qt::Key_F2)) || key == Qt::Key_Cancel) {
+    StopButtonClick();
+    return true;
+  }
   if (key == Qt::Key_F8 || key == Qt::Key_F9) {
     // The command list's own menu shortcuts take these first when it has the focus; either way
     // one run is asked for.

@@ -20,6 +20,7 @@ namespace vantrel {
 class CommandEditor;
 class LogModel;
 class LogPage;
+class RunStatus;
 class SourcePathEditor;
 class UserDialogs;
 
@@ -63,6 +64,8 @@ class TMakeToolForm : public QMainWindow, private ProjectBarHost, private RunVie
   void SetLogColour(RunHost::LogColour colour) override;
   void SetCommandColumnEnabled(bool enabled) override;
   void ShowOutputPage() override;
+  void CommandStarted(const std::string& title, std::size_t position, std::size_t count) override;
+  void RunFinished(const RunResult& result) override;
   void RunEnded(bool close_requested) override;
 
   void BuildLayout();
@@ -70,11 +73,14 @@ class TMakeToolForm : public QMainWindow, private ProjectBarHost, private RunVie
   // Start-up, on the first showing: settings restored, then the project folder settled, the
   // page chosen, the projects scanned, the filter choice listed and the version shown.
   void StartUp();
-  bool HandleWindowKey(QObject* watched, int key);
+  // The keys that act anywhere in the window: Ctrl+Break and Ctrl+F2 stop, F8 runs, F9 runs
+  // all; then the keys of the source path field and the project bar. True when used.
+  bool HandleWindowKey(QObject* watched, int key, Qt::KeyboardModifiers modifiers);
 
   RunOptions CurrentRunOptions() const;
   void RunButtonClick();
   void RunAllButtonClick();
+  void StopButtonClick();
 
   // ToolFormSettings.cpp: the placement and the listed control properties, restored at the
   // first showing and stored when the window closes.
@@ -106,6 +112,7 @@ class TMakeToolForm : public QMainWindow, private ProjectBarHost, private RunVie
   std::unique_ptr<SourcePathEditor> source_paths_;
   std::unique_ptr<LogPage> log_page_;
   std::unique_ptr<RunPump> pump_;
+  std::unique_ptr<RunStatus> status_;
 };
 
 }  // namespace vantrel

@@ -50,8 +50,11 @@ CommandColumn BuildCommandColumn(QWidget* parent) {
   QWidget* run_bar = MakeBar(column.LhPanel, "CmdRunPanel");
   column.RunButton = MakeButton(run_bar, "RunButton", QStringLiteral("Run"));
   column.RunAllButton = MakeButton(run_bar, "RunAllButton", QStringLiteral("Run All"));
+  column.StopButton = MakeButton(run_bar, "StopButton", QStringLiteral("Stop"));
+  column.StopButton->setToolTip(QStringLiteral("Stop the running command (Ctrl+Break, Ctrl+F2)"));
   run_bar->layout()->addWidget(column.RunButton);
   run_bar->layout()->addWidget(column.RunAllButton);
+  run_bar->layout()->addWidget(column.StopButton);
 
   column.CommandList = Named(new QListWidget(column.LhPanel), "CommandList");
   column.CommandList->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -67,8 +70,10 @@ CommandColumn BuildCommandColumn(QWidget* parent) {
   layout->addWidget(column.CommandList, 1);
   layout->addWidget(order_bar);
 
-  for (QPushButton* button :
-       {column.RunButton, column.RunAllButton, column.MoveUpButton, column.MoveDownButton}) {
+  // The column shows the command menu also while the list is disabled by a run, for its Stop.
+  column.LhPanel->setContextMenuPolicy(Qt::CustomContextMenu);
+  for (QPushButton* button : {column.RunButton, column.RunAllButton, column.StopButton,
+                              column.MoveUpButton, column.MoveDownButton}) {
     button->setEnabled(false);
   }
   return column;
@@ -81,6 +86,9 @@ CommandMenu BuildCommandMenu(QWidget* command_list) {
   menu.RunCommand = MakeAction(command_list, popup, QStringLiteral("Run &Command"), Qt::Key_F8);
   menu.RunAllCommands =
       MakeAction(command_list, popup, QStringLiteral("Run &All Commands"), Qt::Key_F9);
+  menu.StopCommand =
+      MakeAction(command_list, popup, QStringLiteral("&Stop"), QKeySequence(Qt::CTRL | Qt::Key_F2));
+  menu.StopCommand->setEnabled(false);
   popup->setDefaultAction(menu.RunCommand);
   popup->addSeparator();
   menu.MoveUp = MakeAction(command_list, popup, QStringLiteral("Move &Up"),

@@ -2,10 +2,13 @@
 // what the window shows while and after a run goes on (RunView).
 #include <QCheckBox>
 #include <QListWidget>
+#include <QPushButton>
 #include <QTabWidget>
 #include <QTimer>
 
+#include "ui/CommandEditor.h"
 #include "ui/LogPage.h"
+#include "ui/RunStatus.h"
 #include "ui/ToolForm.h"
 
 namespace vantrel {
@@ -22,6 +25,8 @@ void TMakeToolForm::RunButtonClick() { pump_->Run(CurrentRunOptions()); }
 
 void TMakeToolForm::RunAllButtonClick() { pump_->RunAll(CurrentRunOptions()); }
 
+void TMakeToolForm::StopButtonClick() { pump_->Stop(); }
+
 void TMakeToolForm::ShowNewLines() { log_page_->OutputFilteredClick(); }
 
 void TMakeToolForm::FitScrollWidth() { log_page_->UpdateOutputScrollWidth(); }
@@ -29,10 +34,20 @@ void TMakeToolForm::FitScrollWidth() { log_page_->UpdateOutputScrollWidth(); }
 void TMakeToolForm::SetLogColour(RunHost::LogColour colour) { log_page_->SetLogColour(colour); }
 
 void TMakeToolForm::SetCommandColumnEnabled(bool enabled) {
-  // The list itself too, so that it stays disabled whatever its panel does.
-  column_.CommandList->setEnabled(enabled);
-  column_.LhPanel->setEnabled(enabled);
+  commands_->SetRunning(!enabled);
+  // A run keeps to its project: nothing may load another one (or another folder) meanwhile.
+  // The panel, not its controls, so that their own states (a naming "OK") come back as they
+  // were.
+  top_.TopPanel->setEnabled(enabled);
+  options_.SetProjectDirButton->setEnabled(enabled);
 }
+
+void TMakeToolForm::CommandStarted(const std::string& title, std::size_t position,
+                                   std::size_t count) {
+  status_->CommandStarted(title, position, count);
+}
+
+void TMakeToolForm::RunFinished(const RunResult& result) { status_->RunFinished(result); }
 
 void TMakeToolForm::ShowOutputPage() { pages_->setCurrentWidget(output_.ViewOutputTab); }
 

@@ -27,6 +27,7 @@ struct CommandColumn {
   QWidget* LhPanel = nullptr;
   QPushButton* RunButton = nullptr;
   QPushButton* RunAllButton = nullptr;
+  QPushButton* StopButton = nullptr;  // enabled only while a command runs
   QListWidget* CommandList = nullptr;
   QPushButton* MoveUpButton = nullptr;
   QPushButton* MoveDownButton = nullptr;
@@ -37,6 +38,7 @@ struct CommandMenu {
   QMenu* CommandPopup = nullptr;
   QAction* RunCommand = nullptr;
   QAction* RunAllCommands = nullptr;
+  QAction* StopCommand = nullptr;
   QAction* MoveUp = nullptr;
   QAction* MoveDown = nullptr;
   QAction* AddCommand = nullptr;

@@ -63,6 +63,7 @@ class QuietDialogs : public UserDialogs {
   void ShowWarning(QWidget*, const QString&, const QString& text) override {
     std::fprintf(stderr, "warning: %s\n", qPrintable(text));
   }
+  bool AskYesNo(QWidget*, const QString&, const QString&) override { return false; }
   std::optional<QString> PickFolder(QWidget*, const QString&, const QString&) override {
     return std::nullopt;
   }

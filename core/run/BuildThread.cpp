@@ -49,7 +49,10 @@ TBuildThread::TBuildThread(std::string piece, bool via_interpreter, OutputLog& l
       environment_(std::move(environment)),
       work_dir_(std::move(start_dir)),
       rules_(LoadRules(filter_name, environment_.project_dir, log)),
-      delivery_(rules_) {
+      // A log that keeps its lines shows a line that may still be joined onto at once, and
+      // amends it; one that only passes lines on gets each line once, final.
+      delivery_(rules_, log.RetainsLines() ? OutputDelivery::HeldLine::kShowAndAmend
+                                           : OutputDelivery::HeldLine::kHoldBack) {
   PreparedCommand prepared = PrepareCommand(piece, via_interpreter);
   cmd_line_ = std::move(prepared.cmd_line);
   argv_ = std::move(prepared.argv);

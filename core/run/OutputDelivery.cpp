@@ -6,10 +6,11 @@
 
 namespace vantrel {
 
-OutputDelivery::OutputDelivery(const FilterRules& rules, LocationChain locations)
+OutputDelivery::OutputDelivery(const FilterRules& rules, HeldLine held, LocationChain locations)
     : rules_(rules),
       locations_(std::move(locations)),
       can_join_(HasAppendRule(rules)),
+      show_held_(held == HeldLine::kShowAndAmend),
       warned_(rules.size(), false),
       report_unknown_action_([this](std::size_t rule) {
         if (rule < warned_.size() && !warned_[rule]) {
@@ -79,8 +80,13 @@ void OutputDelivery::Finish() {
   }
   after_cr_ = false;
   if (holding_) {
-    Emit(window_.front());
+    if (show_held_) {
+      ShowHeldAgain(window_.front());
+    } else {
+      Emit(window_.front(), false);
+    }
     holding_ = false;
+    held_shown_ = false;
   }
 }
 
@@ -101,24 +107,52 @@ void OutputDelivery::EndLine(std::string_view text) {
   std::ptrdiff_t index = static_cast<std::ptrdiff_t>(size) - 1;
   FilterLine(rules_, window_, index, report_unknown_action_);
 
+  const bool was_holding = holding_;
   std::size_t final_count = window_.size();
   holding_ = can_join_ && final_count > 0;
   if (holding_) --final_count;
-  for (std::size_t i = 0; i < final_count; ++i) Emit(window_[i]);
+  for (std::size_t i = 0; i < final_count; ++i) {
+    // window_[0] is the line held before, when there was one: it may have been shown already.
+    if (i == 0 && was_holding && show_held_) {
+      ShowHeldAgain(window_[0]);
+    } else {
+      Emit(window_[i], false);
+    }
+  }
+  if (holding_ && show_held_) {
+    if (was_holding && final_count == 0) {
+      ShowHeldAgain(window_[0]);  // the same line, perhaps with a line joined onto it
+    } else {
+      OutputLine& held = window_[final_count];
+      held_shown_ = Emit(held, false);
+      if (held_shown_) held_shown_text_.assign(held.text);
+    }
+  }
   // The held line goes to the front, where the next line's window starts.
   if (holding_ && final_count == 1) std::swap(window_[0], window_[1]);
 }
 
-void OutputDelivery::Emit(const OutputLine& line) {
-  if (line.text.empty()) return;
+void OutputDelivery::ShowHeldAgain(const OutputLine& line) {
+  if (!held_shown_) {
+    held_shown_ = Emit(line, false);
+    if (held_shown_) held_shown_text_.assign(line.text);
+  } else if (line.text != held_shown_text_) {
+    Emit(line, true);
+    held_shown_text_.assign(line.text);
+  }
+}
+
+bool OutputDelivery::Emit(const OutputLine& line, bool amends) {
+  if (line.text.empty()) return false;
   // The console code page is the window's on this system: no conversion.
   std::optional<LineLocation> place = locations_.Parse(line.text);
   if (!place) {
-    ready_.Add(line.text, {}, 0, line.filtered_out);
-    return;
+    ready_.Add(line.text, {}, 0, line.filtered_out, amends);
+    return true;
   }
   ready_.Add(place->shown_text ? *place->shown_text : line.text, place->source_file,
-             place->source_line, line.filtered_out);
+             place->source_line, line.filtered_out, amends);
+  return true;
 }
 
 LineBatch OutputDelivery::TakeLines(LineBatch spare) {

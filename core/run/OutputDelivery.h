@@ -28,10 +28,21 @@ namespace vantrel {
 // line waits for its end (or Finish), and when the rules can join a line onto the one before it
 // ("append"), the last kept line waits until the next non-blank line shows that nothing more
 // joins onto it. So the parsers see each line once, final, in output order.
+//
+// A log that can amend its last line (the window's) need not wait for that: with
+// HeldLine::kShowAndAmend the last kept line is made ready at once, and each time a line joins
+// onto it the joined line follows as an amendment of it (LineBatch::Entry::amends). Applying
+// the amendments in order gives the same log as kHoldBack. In that mode the parsers see the held
+// line when it is first shown and again with each amendment; its filter mark never changes.
 class OutputDelivery {
  public:
+  enum class HeldLine {
+    kHoldBack,      // a line that may still be joined onto waits until it is final
+    kShowAndAmend,  // it is shown at once and amended when a line joins onto it
+  };
+
   // `rules` must outlive this object. The chain is this object's own from now on.
-  explicit OutputDelivery(const FilterRules& rules,
+  explicit OutputDelivery(const FilterRules& rules, HeldLine held = HeldLine::kHoldBack,
                           LocationChain locations = DefaultLocationChain());
 
   // Takes the next bytes of output; every line that has become final is made ready.
@@ -49,7 +60,12 @@ class OutputDelivery {
  private:
   // Filters one whole line (without its line end).
   void EndLine(std::string_view text);
-  void Emit(const OutputLine& line);
+  // Makes a kept line ready (as an amendment of the line before when `amends`). False when
+  // there was nothing to make ready (the line is empty).
+  bool Emit(const OutputLine& line, bool amends);
+  // The held line has changed or become final: an amendment when its text differs from what
+  // was shown of it; the line itself when nothing of it was shown yet (it was empty).
+  void ShowHeldAgain(const OutputLine& line);
 
   const FilterRules& rules_;
   LocationChain locations_;
@@ -60,7 +76,10 @@ class OutputDelivery {
   bool after_cr_ = false;  // the last line ended with CR: an LF right after it is skipped
   // window_.front() is the last kept line while a later line may still join onto it.
   bool holding_ = false;
-  std::vector<bool> warned_;  // rules whose missing action was already reported
+  const bool show_held_;         // HeldLine::kShowAndAmend
+  bool held_shown_ = false;      // the held line was made ready already
+  std::string held_shown_text_;  // its text as made ready, while held_shown_
+  std::vector<bool> warned_;     // rules whose missing action was already reported
   UnknownActionHandler report_unknown_action_;
   LineList window_;    // the held line (if any) and the new one, for the filter
   std::string spare_;  // a window string's memory, kept while the window is short

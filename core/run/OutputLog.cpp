@@ -10,14 +10,37 @@ constexpr std::size_t kBlockSize = 4 * 1024 * 1024;
 
 }  // namespace
 
-void OutputLog::StoreChildLine(std::string_view text, std::string_view source_file,
-                               std::int32_t source_line, bool hidden) {
+std::uint32_t OutputLog::ErrorRecord(std::string_view source_file, std::int32_t source_line,
+                                     bool hidden) {
   // Consecutive lines mostly carry equal records (no place, not hidden): they share one.
   if (errors_.empty() || errors_.back().SourceFile != source_file ||
       errors_.back().SourceLine != source_line || errors_.back().Hidden != hidden) {
     errors_.emplace_back(std::string(source_file), source_line, hidden);
   }
-  StoreText(text, static_cast<std::uint32_t>(errors_.size()));
+  return static_cast<std::uint32_t>(errors_.size());
+}
+
+void OutputLog::StoreChildLine(std::string_view text, std::string_view source_file,
+                               std::int32_t source_line, bool hidden) {
+  StoreText(text, ErrorRecord(source_file, source_line, hidden));
+  last_amendable_ = true;
+}
+
+void OutputLog::ReplaceLast(const LineBatch::Entry& entry) {
+  Record& last = records_.back();
+  const std::uint32_t error = ErrorRecord(entry.source_file, entry.source_line, entry.hidden);
+  std::string& block = blocks_[last.block];
+  // The last line's text ends its block: the new text takes its room there when it fits.
+  if (last.block + 1 == blocks_.size() && last.offset + last.length == block.size() &&
+      block.capacity() - last.offset >= entry.text.size()) {
+    block.resize(last.offset);
+    block.append(entry.text);
+    last.length = static_cast<std::uint32_t>(entry.text.size());
+    last.error = error;
+    return;
+  }
+  records_.pop_back();
+  StoreText(entry.text, error);
 }
 
 void OutputLog::StoreText(std::string_view text, std::uint32_t error) {
@@ -53,6 +76,7 @@ void OutputLog::Notify(std::size_t first) {
 
 void OutputLog::Add(std::string_view text) {
   StoreText(text, 0);
+  last_amendable_ = false;
   Notify(records_.size() - 1);
 }
 
@@ -63,12 +87,19 @@ void OutputLog::Add(std::string_view text, const TFileError& error) {
 
 void OutputLog::Append(const LineBatch& batch) {
   if (batch.empty()) return;
-  std::size_t first = records_.size();
+  const std::size_t first = records_.size();
+  bool changed_before_first = false;
   for (std::size_t i = 0; i < batch.size(); ++i) {
     LineBatch::Entry entry = batch[i];
-    StoreChildLine(entry.text, entry.source_file, entry.source_line, entry.hidden);
+    if (entry.amends && last_amendable_ && !records_.empty()) {
+      changed_before_first = changed_before_first || records_.size() == first;
+      ReplaceLast(entry);
+    } else {
+      StoreChildLine(entry.text, entry.source_file, entry.source_line, entry.hidden);
+    }
   }
-  Notify(first);
+  if (changed_before_first && listener_) listener_->LineChanged(first - 1);
+  if (records_.size() > first) Notify(first);
 }
 
 void OutputLog::Clear() {
@@ -76,6 +107,7 @@ void OutputLog::Clear() {
   blocks_.shrink_to_fit();
   records_ = {};
   errors_ = {};
+  last_amendable_ = false;
   if (listener_) listener_->Cleared();
 }
 

@@ -34,18 +34,22 @@ class LineBatch {
     std::string_view source_file;
     std::int32_t source_line;
     bool hidden;
+    // This line takes the place of the line before it (the same line of output, with a line
+    // joined onto it), which may have come in an earlier batch.
+    bool amends;
 
     TFileError Error() const { return TFileError(std::string(source_file), source_line, hidden); }
   };
 
   void Add(std::string_view text, std::string_view source_file, std::int32_t source_line,
-           bool hidden) {
+           bool hidden, bool amends = false) {
     Record record{static_cast<std::uint32_t>(text_.size()),
                   static_cast<std::uint32_t>(text.size()),
                   0,
                   static_cast<std::uint32_t>(source_file.size()),
                   source_line,
-                  hidden};
+                  hidden,
+                  amends};
     text_.append(text);
     record.file_offset = static_cast<std::uint32_t>(text_.size());
     text_.append(source_file);
@@ -57,7 +61,8 @@ class LineBatch {
     const Record& record = records_[index];
     std::string_view text(text_);
     return {text.substr(record.offset, record.length),
-            text.substr(record.file_offset, record.file_length), record.source_line, record.hidden};
+            text.substr(record.file_offset, record.file_length), record.source_line, record.hidden,
+            record.amends};
   }
   // Empties the batch and keeps its memory for the next lines.
   void Clear() {
@@ -74,6 +79,7 @@ class LineBatch {
     std::uint32_t file_length;
     std::int32_t source_line;
     bool hidden;
+    bool amends;
   };
   std::string text_;
   std::vector<Record> records_;
@@ -81,7 +87,9 @@ class LineBatch {
 
 // The output log: every line the runs produced, in order. Lines of a child's output carry a
 // TFileError; the program's own status lines carry none. Lines are only ever appended at the
-// end, or all removed at once.
+// end, or all removed at once; the one exception is a batch's amendment of a child's line that
+// is still the log's last line (a line joined onto it): that line's text and place change, its
+// mark never does.
 //
 // Texts are kept back to back in large blocks and each line costs a small fixed record, so a
 // log of a million lines needs little more than its text and no allocation per line.
@@ -100,13 +108,18 @@ class OutputLog {
     // Lines [first, log.size()) were appended.
     virtual void LinesAppended(std::size_t first) = 0;
     virtual void Cleared() = 0;
+    // The text and place of line `index`, appended before, changed; told before the lines the
+    // same batch appends. A listener that keeps nothing of earlier lines can ignore it.
+    virtual void LineChanged(std::size_t index) { (void)index; }
   };
 
   // A status line of the program's own, with no record.
   void Add(std::string_view text);
   // A line of a child's output with its record.
   void Add(std::string_view text, const TFileError& error);
-  // Lines of a child's output, appended in one step (one notification).
+  // Lines of a child's output, appended in one step (one notification, after the notice of a
+  // line it amends). An amending entry replaces the last line when that is a child's line
+  // appended since the last status line or clear; otherwise it is appended like any other.
   void Append(const LineBatch& batch);
   void Clear();
 
@@ -120,6 +133,8 @@ class OutputLog {
   // A log that only passes its lines on keeps none of them: each is dropped once the listener
   // has seen it. For a user with no view to rebuild (the console runner prints and forgets).
   void SetRetainLines(bool retain) { retain_ = retain; }
+  // A log that keeps its lines can amend its last one (see Append).
+  bool RetainsLines() const { return retain_; }
 
  private:
   struct Record {
@@ -131,6 +146,10 @@ class OutputLog {
   };
 
   void StoreText(std::string_view text, std::uint32_t error);
+  // The record index of a child's line's place: the last one when it is equal, else a new one.
+  std::uint32_t ErrorRecord(std::string_view source_file, std::int32_t source_line, bool hidden);
+  // Gives the last line the entry's text and place.
+  void ReplaceLast(const LineBatch::Entry& entry);
   // Stores a child's line; consecutive equal records are shared.
   void StoreChildLine(std::string_view text, std::string_view source_file, std::int32_t source_line,
                       bool hidden);
@@ -143,6 +162,8 @@ class OutputLog {
   std::deque<TFileError> errors_;
   Listener* listener_ = nullptr;
   bool retain_ = true;
+  // The last line is a child's line that an amendment may replace.
+  bool last_amendable_ = false;
 };
 
 }  // namespace vantrel

@@ -1,12 +1,27 @@
 #pragma once
 
 #include <chrono>
+#include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <string>
 
 namespace vantrel {
 
 class HandOver;
+
+// How a run (Run, or Run All up to its first failure) ended.
+enum class RunOutcome {
+  kSucceeded,   // every command succeeded, or its failure was to be ignored
+  kFailed,      // a command returned a non-zero code (exit_code says which)
+  kStopped,     // the user stopped it (Stop, Ctrl+C)
+  kNotStarted,  // a command's child could not be started
+};
+
+struct RunResult {
+  RunOutcome outcome = RunOutcome::kSucceeded;
+  std::uint32_t exit_code = 0;  // the failing code for kFailed; 0 otherwise
+};
 
 // Everything a run needs from the window that shows it. The run itself, its log lines and its
 // result never depend on these calls; the console runner implements them without a window.
@@ -38,6 +53,15 @@ class RunHost {
   virtual void ShowWarning(const std::string& text) = 0;
   // True once the program has been told to end: a child's output is then no longer logged.
   virtual bool ShuttingDown() const = 0;
+
+  // Progress for a status display; nothing of it goes into the log. A command starts: its
+  // title and its place in the run (`position` from 1 to `count`; 1 of 1 for Run).
+  virtual void CommandStarted(const std::string& title, std::size_t position,
+                              std::size_t count) = 0;
+  // The run has ended, with the outcome of its last command (a Run All that ran every command
+  // successfully has succeeded). Called once per Run or Run All that ran a command; not for a
+  // request that ran nothing.
+  virtual void RunFinished(const RunResult& result) = 0;
 };
 
 }  // namespace vantrel

@@ -118,7 +118,7 @@ TEST(LocationChainTest, DeliveryUsesTheChainItIsGiven) {
   chain.Add(std::make_unique<TokenParser>("error", "a.c", "rewritten", seen_rewriting));
   chain.Add(std::make_unique<TokenParser>("note", "b.c", std::nullopt, seen_plain));
   const FilterRules no_rules;
-  OutputDelivery delivery(no_rules, std::move(chain));
+  OutputDelivery delivery(no_rules, OutputDelivery::HeldLine::kHoldBack, std::move(chain));
   delivery.Feed("plain IN LINE 3 OF X.C: not Keil here\nan error\r\n\nnote this\n");
   delivery.Finish();
 

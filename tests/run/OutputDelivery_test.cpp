@@ -48,12 +48,23 @@ std::vector<Shown> FilterAllAtOnce(std::string output, const FilterRules& rules)
   return shown;
 }
 
-std::vector<Shown> Deliver(const std::vector<std::string_view>& batches, const FilterRules& rules) {
-  OutputDelivery delivery(rules);
+using HeldLine = OutputDelivery::HeldLine;
+
+// The log the batches make: as a log that cannot amend a line sees them (kHoldBack gives no
+// amendments), or as the window's log applies them.
+std::vector<Shown> Deliver(const std::vector<std::string_view>& batches, const FilterRules& rules,
+                           HeldLine held = HeldLine::kHoldBack) {
+  OutputDelivery delivery(rules, held);
+  OutputLog log;
   std::vector<Shown> shown;
   auto take = [&] {
     LineBatch lines = delivery.TakeLines();
+    if (held == HeldLine::kShowAndAmend) {
+      log.Append(lines);
+      return;
+    }
     for (std::size_t i = 0; i < lines.size(); ++i) {
+      EXPECT_FALSE(lines[i].amends);
       shown.push_back({std::string(lines[i].text), lines[i].Error()});
     }
   };
@@ -63,6 +74,8 @@ std::vector<Shown> Deliver(const std::vector<std::string_view>& batches, const F
   }
   delivery.Finish();
   take();
+  for (std::size_t i = 0; i < log.size(); ++i)
+    shown.push_back({std::string(log[i].text), *log[i].error});
   return shown;
 }
 
@@ -100,6 +113,7 @@ TEST(OutputDeliveryTest, AnySplitGivesTheSameLog) {
       std::vector<std::string_view> bytes;
       for (std::size_t i = 0; i < sample.size(); ++i) bytes.push_back(sample.substr(i, 1));
       EXPECT_EQ(Deliver(bytes, rules), expected);
+      EXPECT_EQ(Deliver(bytes, rules, HeldLine::kShowAndAmend), expected);
       for (int round = 0; round < 200; ++round) {
         std::vector<std::string_view> batches;
         std::size_t at = 0;
@@ -109,6 +123,7 @@ TEST(OutputDeliveryTest, AnySplitGivesTheSameLog) {
           at += std::min(length, sample.size() - at);
         }
         ASSERT_EQ(Deliver(batches, rules), expected) << "round " << round;
+        ASSERT_EQ(Deliver(batches, rules, HeldLine::kShowAndAmend), expected) << "round " << round;
       }
     }
   }
@@ -146,6 +161,69 @@ TEST(OutputDeliveryTest, LinesWaitUntilTheyAreFinal) {
   LineBatch lines = joining.TakeLines();
   ASSERT_EQ(lines.size(), 1u);
   EXPECT_EQ(lines[0].text, "line one: more");
+}
+
+// For the window, a line that a later line may still join onto is shown at once, and a line
+// joined onto it comes as an amendment of it.
+TEST(OutputDeliveryTest, HeldLineIsShownAtOnceAndAmended) {
+  FilterRules rules = SampleRules();
+  OutputDelivery delivery(rules, HeldLine::kShowAndAmend);
+  const auto take = [&] {
+    std::vector<std::pair<std::string, bool>> taken;
+    LineBatch lines = delivery.TakeLines();
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+      taken.emplace_back(std::string(lines[i].text), lines[i].amends);
+    }
+    return taken;
+  };
+  using Taken = std::vector<std::pair<std::string, bool>>;
+  delivery.Feed("compiling step 1\n\n");
+  EXPECT_EQ(take(), (Taken{{"compiling step 1", false}}));
+  delivery.Feed("*** more\n*** again\n");
+  EXPECT_EQ(take(),
+            (Taken{{"compiling step 1: more", true}, {"compiling step 1: more: again", true}}));
+  delivery.Feed("step 2\n");
+  EXPECT_EQ(take(), (Taken{{"step 2", false}}));
+  delivery.Finish();
+  EXPECT_EQ(take(), Taken{});
+}
+
+// An amendment replaces the log's last line only while that is the child's line it amends:
+// after a status line or a clear it is appended. The listener hears of the change first.
+TEST(OutputLogTest, AmendmentReplacesOnlyTheLastChildLine) {
+  struct Recorder : OutputLog::Listener {
+    void LinesAppended(std::size_t first) override {
+      heard += "append " + std::to_string(first) + ";";
+    }
+    void Cleared() override { heard += "clear;"; }
+    void LineChanged(std::size_t index) override {
+      heard += "change " + std::to_string(index) + ";";
+    }
+    std::string heard;
+  } recorder;
+  OutputLog log;
+  log.SetListener(&recorder);
+  LineBatch batch;
+  batch.Add("held", "", 0, false);
+  log.Append(batch);
+  batch.Clear();
+  batch.Add("held: joined", "a.c", 3, false, true);
+  batch.Add("next", "", 0, false);
+  log.Append(batch);
+  ASSERT_EQ(log.size(), 2u);
+  EXPECT_EQ(log[0].text, "held: joined");
+  EXPECT_EQ(log[0].error->SourceFile, "a.c");
+  EXPECT_EQ(log[1].text, "next");
+  EXPECT_EQ(recorder.heard, "append 0;change 0;append 1;");
+
+  log.Add("...Finished");
+  batch.Clear();
+  batch.Add("late amendment", "", 0, false, true);
+  log.Append(batch);
+  ASSERT_EQ(log.size(), 4u);
+  EXPECT_EQ(log[2].text, "...Finished");
+  EXPECT_EQ(log[3].text, "late amendment");
+  log.SetListener(nullptr);
 }
 
 TEST(OutputDeliveryTest, UnknownActionIsCountedOncePerRule) {

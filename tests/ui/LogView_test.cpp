@@ -282,8 +282,9 @@ TEST_F(LogViewTest, RunKeepsTheUsersPlace) {
     poll.stop();
     const QScrollBar* bar = view_->verticalScrollBar();
     followed = bar->maximum() > 0 && bar->value() == bar->maximum();
-    column_disabled =
-        !Find<QWidget>("LhPanel")->isEnabled() && !Find<QWidget>("CommandList")->isEnabled();
+    column_disabled = !Find<QWidget>("RunButton")->isEnabled() &&
+                      !Find<QWidget>("CommandList")->isEnabled() &&
+                      Find<QWidget>("StopButton")->isEnabled();
     view_->scrollTo(Row(100), QAbstractItemView::PositionAtTop);
     view_->setCurrentIndex(Row(120));
   });

@@ -1,10 +1,14 @@
 // Runs from the window (F8 and F9 wherever the focus is, the Run button, one run at a time),
 // the common error display for a store error, and the web-site and support buttons.
+#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDesktopServices>
+#include <QElapsedTimer>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QObject>
 #include <QPushButton>
 #include <QTabWidget>
@@ -86,21 +90,103 @@ TEST_F(RunTest, OutputKeepsItsOrderWhileAWarningIsShown) {
   EXPECT_EQ(lines.last(), "...Finished");
 }
 
-// Closing the window during a run lets the run finish first, without logging the child's output
-// any more, and then closes.
-TEST_F(RunTest, CloseDuringARunWaitsForItsEnd) {
+// Closing the window during a run asks first. No: the run goes on to its end and the window
+// stays. Yes: the run is stopped, its later output is not logged, and the window closes.
+TEST_F(RunTest, CloseDuringARunAsksWhetherToStop) {
   WriteProject("Slow",
                "[__Config__]\r\nVersion=1\r\n[__Order__]\r\nCount=1\r\nItem0=Command1\r\n"
-               "[Command1]\r\nTitle=Slow\r\nCommand=sleep 1; echo late\r\n");
+               "[Command1]\r\nTitle=Slow\r\nCommand=sleep 1 && echo late\r\n");
   StartInProjects();
+  dialogs_.answer_yes = false;
   QTimer::singleShot(200, form_.get(), &QWidget::close);
   Find<QPushButton>("RunButton")->click();
+  ASSERT_EQ(dialogs_.questions.size(), 1u);
+  EXPECT_EQ(dialogs_.questions[0].text, "A command is still running. Stop it and close?");
+  EXPECT_TRUE(LogLines().contains("late")) << LogLines().join('|').toStdString();
+  QTest::qWait(50);
+  EXPECT_TRUE(form_->isVisible());
+
+  Find<QLineEdit>("CommandLineEdit")->setText(QStringLiteral("sleep 30 && echo late"));
+  dialogs_.answer_yes = true;
+  QTimer::singleShot(200, form_.get(), &QWidget::close);
+  QElapsedTimer clock;
+  clock.start();
+  Find<QPushButton>("RunButton")->click();
+  EXPECT_LT(clock.elapsed(), 10000) << "the stop ended the run";
   const QStringList lines = LogLines();
-  EXPECT_TRUE(form_->isVisible()) << "still open when the run returns";
   EXPECT_FALSE(lines.contains("late")) << lines.join('|').toStdString();
-  EXPECT_TRUE(lines.contains("...Finished")) << lines.join('|').toStdString();
+  EXPECT_EQ(lines.last(), "Stopped");
   QTest::qWait(50);
   EXPECT_FALSE(form_->isVisible());
+}
+
+// Stop from the button, the menu and both keys ends a run; meanwhile the project bar and the
+// folder button cannot load another project, and afterwards Run All is enabled again even when
+// the command fields were reloaded during the run (the filter editor's "Ok").
+TEST_F(RunTest, StopFromEveryPlaceAndNothingElseLoadsMeanwhile) {
+  WriteProject("Slow",
+               "[__Config__]\r\nVersion=1\r\n[__Order__]\r\nCount=1\r\nItem0=Command1\r\n"
+               "[Command1]\r\nTitle=Slow\r\nCommand=sleep 30\r\n");
+  StartInProjects();
+  auto* stop = Find<QPushButton>("StopButton");
+  EXPECT_FALSE(stop->isEnabled()) << "nothing runs yet";
+  struct Way {
+    const char* name;
+    std::function<void()> stop;
+  };
+  QWidget* focus = Find<QWidget>("CommandLineEdit");
+  const Way ways[] = {
+      {"button", [&] { stop->click(); }},
+      {"menu",
+       [&] {
+         for (QAction* action : form_->findChild<QMenu*>("CommandPopup")->actions()) {
+           if (action->text() == "&Stop") action->trigger();
+         }
+       }},
+      {"Ctrl+Break", [&] { QTest::keyClick(focus, Qt::Key_Pause, Qt::ControlModifier); }},
+      {"Ctrl+F2", [&] { QTest::keyClick(focus, Qt::Key_F2, Qt::ControlModifier); }},
+  };
+  for (const Way& way : ways) {
+    SCOPED_TRACE(way.name);
+    bool checked = false;
+    QTimer::singleShot(200, form_.get(), [&] {
+      EXPECT_TRUE(stop->isEnabled());
+      EXPECT_FALSE(Find<QWidget>("RunAllButton")->isEnabled());
+      EXPECT_FALSE(Find<QWidget>("TopPanel")->isEnabled());
+      EXPECT_FALSE(Find<QWidget>("SetProjectDirButton")->isEnabled());
+      checked = true;
+      way.stop();
+    });
+    QElapsedTimer clock;
+    clock.start();
+    Find<QPushButton>("RunButton")->click();
+    EXPECT_TRUE(checked);
+    EXPECT_LT(clock.elapsed(), 10000);
+    EXPECT_EQ(LogLines().last(), "Stopped");
+    EXPECT_FALSE(stop->isEnabled());
+    EXPECT_TRUE(Find<QWidget>("RunAllButton")->isEnabled());
+    EXPECT_TRUE(Find<QWidget>("TopPanel")->isEnabled());
+    EXPECT_EQ(Find<QLabel>("StatusLabel")->text().left(14), "Stopped after ");
+  }
+}
+
+// A line that an "append" rule may still join onto shows at once, and a line joined onto it
+// amends it in place.
+TEST_F(RunTest, HeldLineShowsAtOnceAndIsAmendedInPlace) {
+  WriteProject("Steps",
+               "[__Config__]\r\nVersion=1\r\n[__Order__]\r\nCount=1\r\nItem0=Command1\r\n"
+               "[Command1]\r\nTitle=Steps\r\nFilter=Keilv312\r\nCommand=echo compiling step "
+               "one && sleep 1 && echo '*** joined' && sleep 1\r\n");
+  std::filesystem::copy_file(exe_dir_ + "Keilv312.flt", projects_ + "Keilv312.flt");
+  StartInProjects();
+  QStringList while_held, after_join;
+  QTimer::singleShot(600, form_.get(), [&] { while_held = LogLines(); });
+  QTimer::singleShot(1600, form_.get(), [&] { after_join = LogLines(); });
+  Find<QPushButton>("RunButton")->click();
+  EXPECT_EQ(while_held, QStringList({"Running Command: Steps", "compiling step one"}));
+  EXPECT_EQ(after_join, QStringList({"Running Command: Steps", "compiling step one: joined"}));
+  EXPECT_EQ(LogLines(),
+            QStringList({"Running Command: Steps", "compiling step one: joined", "...Finished"}));
 }
 
 // A write that the store refuses ends that action with the message in the common error display;

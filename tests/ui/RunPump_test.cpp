@@ -25,11 +25,17 @@ class FakeRunView : public RunView {
   void SetLogColour(RunHost::LogColour) override {}
   void SetCommandColumnEnabled(bool) override {}
   void ShowOutputPage() override {}
+  void CommandStarted(const std::string& title, std::size_t position, std::size_t count) override {
+    started.push_back(title + " " + std::to_string(position) + "/" + std::to_string(count));
+  }
+  void RunFinished(const RunResult& result) override { results.push_back(result.outcome); }
   void RunEnded(bool close_requested) override { ends.push_back(close_requested); }
 
   OutputLog log;
   std::function<void()> while_running;
   std::vector<bool> ends;  // one entry per RunEnded
+  std::vector<std::string> started;
+  std::vector<RunOutcome> results;
 };
 
 class RunPumpTest : public ::testing::Test {
@@ -100,23 +106,23 @@ TEST_F(RunPumpTest, AWarningBoxHoldsLaterHandOversBack) {
   EXPECT_EQ(lines.back(), "...Finished");
 }
 
-// A close asked for during a run is refused; the run then ends without logging the child's
-// output, and RunEnded says the window is to close. Without a run a close is granted at once.
-TEST_F(RunPumpTest, CloseDuringARunEndsItQuietly) {
-  LoadCommand("sleep 0.5 && echo late");
-  std::optional<bool> granted_during_run;
-  QTimer::singleShot(100, &owner_, [&] { granted_during_run = pump_.RequestClose(); });
+// Stop and close during a run: the command's tree is stopped, its later output is not logged,
+// the run ends as stopped, and RunEnded says the window is to close. Without a run, nothing.
+TEST_F(RunPumpTest, StopAndCloseEndsTheRunAndAsksToClose) {
+  LoadCommand("sleep 30 && echo late");
+  QTimer::singleShot(200, &owner_, [&] { pump_.StopAndClose(); });
   pump_.Run(RunOptions());
-  EXPECT_EQ(granted_during_run, false);
+  EXPECT_FALSE(pump_.Busy());
   const std::vector<std::string> lines = Lines();
   EXPECT_EQ(std::count(lines.begin(), lines.end(), "late"), 0);
-  EXPECT_EQ(lines.back(), "...Finished");
+  EXPECT_EQ(lines.back(), "Stopped");
   EXPECT_EQ(view_.ends, std::vector<bool>{true});
-  EXPECT_TRUE(pump_.RequestClose());
+  EXPECT_EQ(view_.started, std::vector<std::string>{"One 1/1"});
+  EXPECT_EQ(view_.results, std::vector<RunOutcome>{RunOutcome::kStopped});
 
-  // The next run logs its output again.
-  pump_.Run(RunOptions());
-  EXPECT_EQ(Lines().at(1), "late");
+  pump_.StopAndClose();  // no run: nothing happens
+  pump_.Stop();
+  EXPECT_EQ(view_.ends.size(), 1u);
 }
 
 }  // namespace

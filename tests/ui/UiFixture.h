@@ -43,6 +43,11 @@ class FakeDialogs : public UserDialogs {
     warnings.push_back({caption, text});
     if (while_warning_shows) while_warning_shows();  // e.g. the event loop a modal box runs
   }
+  bool AskYesNo(QWidget*, const QString& caption, const QString& text) override {
+    questions.push_back({caption, text});
+    if (while_question_shows) while_question_shows();
+    return answer_yes;
+  }
   std::optional<QString> PickFolder(QWidget*, const QString& caption,
                                     const QString& start) override {
     folder_requests.push_back({caption, start});
@@ -71,6 +76,9 @@ class FakeDialogs : public UserDialogs {
   std::vector<QString> errors;
   std::vector<Request> warnings;
   std::function<void()> while_warning_shows;
+  std::vector<Request> questions;
+  std::function<void()> while_question_shows;
+  bool answer_yes = false;
   std::vector<Request> folder_requests;
   std::optional<QString> folder_answer;
   std::vector<FileDialogRequest> save_requests;
