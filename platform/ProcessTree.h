@@ -22,6 +22,11 @@ int OpenPidFd(int pid);
 // A member is known by its id and its start time: once it has ended, a new process that is given
 // the same id is never taken for it, and a signal only ever reaches the process it was meant for.
 //
+// The program does not make itself a child subreaper to keep orphans in reach: they would all
+// come back to it, also those of programs the window starts detached, and it would have to reap
+// every one of them without taking the exit status of a child that a Process waits for. Looking
+// at the process table keeps the whole matter inside the object that needs it.
+//
 // One thread uses an object (the one that watches the child).
 class ProcessTree {
  public:

@@ -16,8 +16,9 @@ namespace {
 // it at once; a child stopped by a signal is only noticed by looking, and the picture of the
 // child's process tree is refreshed on these looks too.
 constexpr std::chrono::milliseconds kLookPeriod{100};
-// While ending a tree: how often the worker looks whether it is gone.
-constexpr std::chrono::milliseconds kEndCheckPeriod{50};
+// While ending a tree: how often the worker looks whether it is gone. The child's end wakes it
+// at once; the end of the other members is only seen by looking.
+constexpr std::chrono::milliseconds kEndCheckPeriod{20};
 // How long processes sent SIGKILL may take to disappear before the worker ends regardless (one
 // in an uninterruptible wait ends only when that wait does).
 constexpr std::chrono::milliseconds kKillWait{500};

@@ -21,6 +21,18 @@ using testing::CommandRunnerTest;
 using testing::Eventually;
 using testing::ProcessesMarked;
 
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kUnderAddressSanitizer = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kUnderAddressSanitizer = true;
+#else
+constexpr bool kUnderAddressSanitizer = false;
+#endif
+#else
+constexpr bool kUnderAddressSanitizer = false;
+#endif
+
 // Every process a command starts carries a marker in its environment (the test program's own
 // environment is passed on), so the test finds all of them, whatever sessions or parents they
 // took, and ends them if the run did not.
@@ -91,8 +103,9 @@ TEST_F(RunEndTest, ABackgroundGrandchildDoesNotHoldTheRunUp) {
        "yes '" + std::string(kFloodLine) + "' & echo $$ >child.pid && echo early && sleep 1",
        false},
   };
-  // Far more than the few batches of output the worker may hold at a time.
-  constexpr std::size_t kMaxGrowth = 50u << 20;
+  // Far more than the few batches of output the worker may hold at a time; AddressSanitizer
+  // also holds back up to 256 MiB of freed memory (its quarantine) to catch late uses.
+  constexpr std::size_t kMaxGrowth = (50u << 20) + (kUnderAddressSanitizer ? 256u << 20 : 0);
   log_.SetRetainLines(false);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
