@@ -100,8 +100,9 @@ class Process {
   void Terminate();
   // Ends the whole tree for good (SIGKILL). Does nothing before Start.
   void Kill();
-  // A process that a member starts while Terminate or Kill looks may be missed by that call; so
+  // A process that a member starts while Terminate or Kill looks may be missed by that call, so
   // the caller repeats it until TreeAlive is false.
+
   // True while the child or a member of its tree is alive; a process that has ended but was not
   // reaped yet (a zombie) counts as gone. Reaps the child, as PollExit does, once it has ended.
   bool TreeAlive();
