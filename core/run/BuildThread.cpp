@@ -28,6 +28,7 @@ constexpr std::size_t kMaxQueuedBatches = 4;
 // The pipe is read in pieces of this size, and handed over in batches of about this much.
 constexpr std::size_t kReadSize = 256 * 1024;
 constexpr std::size_t kBatchBytes = 1024 * 1024;
+constexpr std::size_t kBatchLines = 64 * 1024;
 
 // The command's rules; what the filter has to say about its file goes to the log at once, so it
 // stands before everything the command itself adds.
@@ -143,6 +144,9 @@ void TBuildThread::ReadOutput(std::vector<char>& buffer, bool to_end) {
     if (got == 0) break;
     delivery_.Feed(std::string_view(buffer.data(), got));
     fed += got;
+    // Each line costs a record besides its text, so a flood of short lines goes over in
+    // batches of a bounded number of lines, not only of bytes.
+    if (delivery_.ReadyLines() >= kBatchLines) HandOverLines();
   }
 }
 

@@ -53,6 +53,8 @@ class OutputDelivery {
   // The lines made ready since the last call, in order. `spare` (emptied) takes their place,
   // so a batch handed back after use is filled again without new memory.
   LineBatch TakeLines(LineBatch spare = LineBatch());
+  // How many lines are ready to be taken.
+  std::size_t ReadyLines() const { return ready_.size(); }
   // How many rules without an action matched for the first time since the last call (each
   // rule is counted once for the life of this object).
   std::size_t TakeUnknownActions();

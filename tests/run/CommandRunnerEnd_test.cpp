@@ -73,10 +73,10 @@ constexpr const char* kFloodLine = "warning: a line about as long as the lines o
 // which may be cut where the reading stopped).
 class TailListener : public OutputLog::Listener {
  public:
-  explicit TailListener(const OutputLog& log) : log_(log) {}
+  TailListener(const OutputLog& log, std::string_view flood) : log_(log), flood_(flood) {}
   void LinesAppended(std::size_t first) override {
     for (std::size_t i = first; i < log_.size(); ++i) {
-      if (!std::string_view(kFloodLine).starts_with(log_[i].text)) {
+      if (!flood_.starts_with(log_[i].text)) {
         others.emplace_back(log_[i].text);
       }
     }
@@ -86,6 +86,7 @@ class TailListener : public OutputLog::Listener {
 
  private:
   const OutputLog& log_;
+  std::string_view flood_;
 };
 
 // A command that leaves a program running ends its run when it ends itself: the program is left
@@ -96,12 +97,16 @@ TEST_F(RunEndTest, ABackgroundGrandchildDoesNotHoldTheRunUp) {
     const char* name;
     std::string command;
     bool left_running;  // a grandchild writing to the closed pipe ends by SIGPIPE
+    const char* flood;  // the line it writes again and again, if any
   };
   const Case cases[] = {
-      {"silent grandchild", "(sleep 5 && echo late) & echo $$ >child.pid && echo early", true},
+      {"silent grandchild", "(sleep 5 && echo late) & echo $$ >child.pid && echo early", true, ""},
       {"grandchild writing as fast as it can",
-       "yes '" + std::string(kFloodLine) + "' & echo $$ >child.pid && echo early && sleep 1",
-       false},
+       "yes '" + std::string(kFloodLine) + "' & echo $$ >child.pid && echo early && sleep 1", false,
+       kFloodLine},
+      // Each line costs a record besides its text: the shortest lines weigh the most.
+      {"grandchild writing one-letter lines", "yes & echo $$ >child.pid && echo early && sleep 1",
+       false, "y"},
   };
   // Far more than the few batches of output the worker may hold at a time; AddressSanitizer
   // also holds back up to 256 MiB of freed memory (its quarantine) to catch late uses.
@@ -109,7 +114,7 @@ TEST_F(RunEndTest, ABackgroundGrandchildDoesNotHoldTheRunUp) {
   log_.SetRetainLines(false);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    TailListener tail(log_);
+    TailListener tail(log_, c.flood);
     log_.SetListener(&tail);
     const std::size_t memory_before = testing::ResidentBytes();
     std::size_t memory_peak = memory_before;
