@@ -28,12 +28,9 @@ if (($# > 1)); then usage >&2; exit 2; fi
 
 script_dir=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 build_dir=${1:-$script_dir/../build}
-runner=$build_dir/bin/vantrel-run
-if [[ ! -x $runner ]]; then
-  echo "run.sh: no $runner; build the target vantrel-run first" >&2
-  exit 2
-fi
-runner=$(cd "$(dirname "$runner")" && pwd)/vantrel-run
+# shellcheck source=find_runner.sh
+source "$script_dir/find_runner.sh"
+find_runner run.sh "$build_dir"
 
 if [[ ! -x /usr/bin/time ]]; then
   if ((EUID == 0)); then
