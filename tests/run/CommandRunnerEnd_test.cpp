@@ -21,16 +21,16 @@ using testing::CommandRunnerTest;
 using testing::Eventually;
 using testing::ProcessesMarked;
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kUnderAddressSanitizer = true;
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr bool kUnderSanitizer = true;
 #elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool kUnderAddressSanitizer = true;
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+constexpr bool kUnderSanitizer = true;
 #else
-constexpr bool kUnderAddressSanitizer = false;
+constexpr bool kUnderSanitizer = false;
 #endif
 #else
-constexpr bool kUnderAddressSanitizer = false;
+constexpr bool kUnderSanitizer = false;
 #endif
 
 // Every process a command starts carries a marker in its environment (the test program's own
@@ -108,9 +108,11 @@ TEST_F(RunEndTest, ABackgroundGrandchildDoesNotHoldTheRunUp) {
       {"grandchild writing one-letter lines", "yes & echo $$ >child.pid && echo early && sleep 1",
        false, "y"},
   };
-  // Far more than the few batches of output the worker may hold at a time; AddressSanitizer
-  // also holds back up to 256 MiB of freed memory (its quarantine) to catch late uses.
-  constexpr std::size_t kMaxGrowth = (50u << 20) + (kUnderAddressSanitizer ? 256u << 20 : 0);
+  // Far more than the few batches of output the worker may hold at a time. AddressSanitizer
+  // also holds back up to 256 MiB of freed memory (its quarantine) to catch late uses, and
+  // ThreadSanitizer keeps shadow memory beside all that is touched; an unbounded read still
+  // grows by gigabytes.
+  constexpr std::size_t kMaxGrowth = (50u << 20) + (kUnderSanitizer ? 256u << 20 : 0);
   log_.SetRetainLines(false);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
