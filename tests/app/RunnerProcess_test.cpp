@@ -202,8 +202,10 @@ TEST_F(RunnerProcessTest, StopSignalsEndTheTreeAndTheRun) {
     ASSERT_NE(runner.pid, -1);
     ASSERT_TRUE(testing::Eventually([&] { return !ReadFile(dir_ / "bg.pid").empty(); }, 10000ms))
         << "the command did not start";
-    // The runner itself carries the marker too.
-    EXPECT_GE(testing::ProcessesMarked(marker).size(), 4u);
+    // The runner itself carries the marker too. A process in the middle of starting its
+    // program may not show its environment for a moment, so this is asked until it holds.
+    EXPECT_TRUE(
+        testing::Eventually([&] { return testing::ProcessesMarked(marker).size() >= 4u; }, 5000ms));
     ASSERT_EQ(::kill(runner.pid, c.signal), 0);
 
     EXPECT_EQ(ExitCodeWithin(runner.pid, 10000ms), c.exit_code);

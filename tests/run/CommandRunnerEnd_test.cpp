@@ -167,9 +167,13 @@ TEST_F(RunEndTest, StopEndsTheWholeTree) {
     std::remove((dir_ / "ready").c_str());
     std::optional<Clock::time_point> stopped_at;
     std::size_t tree_size = 0;
+    const auto begun = Clock::now();
     host_.on_wait = [&] {
       if (stopped_at || !std::ifstream(dir_ / "ready").good()) return;
       tree_size = TreeSize();
+      // A process in the middle of starting its program may not show its environment for a
+      // moment: the tree is looked at again, for a while.
+      if (tree_size < 3 && Clock::now() - begun < 10s) return;
       stopped_at = Clock::now();
       runner_.Stop();
     };
