@@ -217,13 +217,7 @@ void CommandEditor::CommandTitleEditChange() {
 }
 
 void CommandEditor::ChangeCommands(const std::function<void()>& change) {
-  try {
-    change();
-  } catch (...) {
-    ShowSelectedCommand();
-    throw;
-  }
-  ShowSelectedCommand();
+  ChangeThenShow(change, [this] { ShowSelectedCommand(); });
 }
 
 void CommandEditor::NewCmdButtonClick() {

@@ -29,7 +29,7 @@ void SourcePathEditor::ShowSourcePaths() {
 
 void SourcePathEditor::ChangePaths(const std::function<void()>& change,
                                    const std::function<int()>& row) {
-  const auto show = [&] {
+  ChangeThenShow(change, [&] {
     QListWidget* list = page_.SourcePathList;
     {
       const QSignalBlocker quiet(list);
@@ -39,14 +39,7 @@ void SourcePathEditor::ChangePaths(const std::function<void()>& change,
       list->setCurrentRow(selected);
     }
     SourcePathListClick();
-  };
-  try {
-    change();
-  } catch (...) {
-    show();
-    throw;
-  }
-  show();
+  });
 }
 
 void SourcePathEditor::SourcePathEditChange() {

@@ -17,6 +17,18 @@ class UserDialogs;
 // and the application is asked to end.
 void RunUserAction(UserDialogs& dialogs, QWidget* owner, const std::function<void()>& action);
 
+// Runs `change`, then `show`, also when `change` throws (the error goes on after `show`), so
+// that the controls show what the model holds after a change that failed half way.
+inline void ChangeThenShow(const std::function<void()>& change, const std::function<void()>& show) {
+  try {
+    change();
+  } catch (...) {
+    show();
+    throw;
+  }
+  show();
+}
+
 // The handlers of one window: each runs through RunUserAction with the window as the owner of
 // its error box. Cheap to copy; `dialogs` and `owner` must outlive every copy and connection.
 class UserActions {

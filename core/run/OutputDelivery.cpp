@@ -125,7 +125,7 @@ void OutputDelivery::EndLine(std::string_view text) {
     } else {
       OutputLine& held = window_[final_count];
       held_shown_ = Emit(held, false);
-      if (held_shown_) held_shown_text_.assign(held.text);
+      held_shown_length_ = held.text.size();
     }
   }
   // The held line goes to the front, where the next line's window starts.
@@ -135,10 +135,10 @@ void OutputDelivery::EndLine(std::string_view text) {
 void OutputDelivery::ShowHeldAgain(const OutputLine& line) {
   if (!held_shown_) {
     held_shown_ = Emit(line, false);
-    if (held_shown_) held_shown_text_.assign(line.text);
-  } else if (line.text != held_shown_text_) {
+    held_shown_length_ = line.text.size();
+  } else if (line.text.size() != held_shown_length_) {
     Emit(line, true);
-    held_shown_text_.assign(line.text);
+    held_shown_length_ = line.text.size();
   }
 }
 

@@ -65,8 +65,8 @@ class OutputDelivery {
   // Makes a kept line ready (as an amendment of the line before when `amends`). False when
   // there was nothing to make ready (the line is empty).
   bool Emit(const OutputLine& line, bool amends);
-  // The held line has changed or become final: an amendment when its text differs from what
-  // was shown of it; the line itself when nothing of it was shown yet (it was empty).
+  // The held line has changed or become final: an amendment when it is longer than what was
+  // shown of it; the line itself when nothing of it was shown yet (it was empty).
   void ShowHeldAgain(const OutputLine& line);
 
   const FilterRules& rules_;
@@ -78,10 +78,12 @@ class OutputDelivery {
   bool after_cr_ = false;  // the last line ended with CR: an LF right after it is skipped
   // window_.front() is the last kept line while a later line may still join onto it.
   bool holding_ = false;
-  const bool show_held_;         // HeldLine::kShowAndAmend
-  bool held_shown_ = false;      // the held line was made ready already
-  std::string held_shown_text_;  // its text as made ready, while held_shown_
-  std::vector<bool> warned_;     // rules whose missing action was already reported
+  const bool show_held_;     // HeldLine::kShowAndAmend
+  bool held_shown_ = false;  // the held line was made ready already
+  // Its length as made ready, while held_shown_. Only a line joined onto it changes the held
+  // line, and that always makes it longer (by ": " at least), so the length tells a change.
+  std::size_t held_shown_length_ = 0;
+  std::vector<bool> warned_;  // rules whose missing action was already reported
   UnknownActionHandler report_unknown_action_;
   LineList window_;    // the held line (if any) and the new one, for the filter
   std::string spare_;  // a window string's memory, kept while the window is short
