@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -24,11 +25,31 @@ std::string WithTrailingDelimiter(std::string folder);
 // (std::errc::no_such_file_or_directory for a missing file).
 std::optional<std::string> ReadWholeFile(const std::string& path, std::error_code& error);
 
-// Replaces the file's content so that it is either wholly old or wholly new at any moment: the
-// bytes go to a temporary file in the same folder, which is then renamed over `path`. An
-// existing file keeps its permissions. Returns false when anything fails; the original (or its
-// absence) is then untouched.
-bool ReplaceFileContent(const std::string& path, std::string_view content);
+// How long a temporary file of ours may lie in a folder before a later write into that folder
+// takes it for the leftover of an interrupted write and deletes it.
+inline constexpr std::chrono::seconds kStaleTempAge{60};
+
+// Replaces the content of the file at `path`; returns false when anything fails.
+//
+// Which file is written: a symbolic link (or a chain of them) is followed to its final target,
+// which is replaced while the links stay links. A dangling link's target is created when its
+// folder exists. A chain that loops fails.
+//
+// How: the bytes go to a temporary file ".<name>.vantrel-tmp-XXXXXX" beside the target, which
+// is synced to disk and renamed over it, so the file is wholly old or wholly new at any moment,
+// and after a failure the target (or its absence) is untouched. Two cases write the existing
+// target in place instead (truncate, write, sync), which is not atomic, so callers that care
+// take a backup first:
+//   - the target has more than one hard link: a rename would leave the other names with the
+//     old content;
+//   - the target's folder refuses the temporary file (no permission, or its name is too long)
+//     while the target itself can be written.
+// An existing file keeps its permissions; a new one gets 0666 less the umask.
+//
+// Before writing, temporary files of this naming for the same target whose last change is at
+// least `stale_temp_age` old are deleted; nothing else in the folder is touched.
+bool ReplaceFileContent(const std::string& path, std::string_view content,
+                        std::chrono::seconds stale_temp_age = kStaleTempAge);
 
 // True when `path` is an existing file that the program must not change: it has no write
 // permission bit at all (a read-only file, even for a privileged user) or the user cannot write it.
@@ -37,12 +58,22 @@ bool IsReadOnlyFile(const std::string& path);
 // Creates a new, empty file; fails when it exists already. On failure gives the system's reason.
 std::optional<std::string> CreateEmptyFile(const std::string& path);
 
-// Copies `from` to `to` unless `to` exists already. False on any failure.
-bool CopyFileNoOverwrite(const std::string& from, const std::string& to);
+// Copies `from` to `to` unless an entry (a dangling link included) exists there already. False
+// on any failure. The copy gets the permissions of `from`. `to` appears whole or not at all: the
+// bytes are synced in an unnamed file in the folder of `to` (Linux's O_TMPFILE) and then linked
+// in, so an interrupted copy leaves nothing behind. Where the file system has no unnamed files,
+// a temporary file named as for ReplaceFileContent (stale ones cleared first, as there) is
+// linked to `to`, or renamed to it without replacing anything where there are no hard links;
+// only where neither is possible is `to` written directly.
+bool CopyFileNoOverwrite(const std::string& from, const std::string& to,
+                         std::chrono::seconds stale_temp_age = kStaleTempAge);
 
 // True for an existing file, false for a folder or nothing.
 bool FileExists(const std::string& path);
 bool DirectoryExists(const std::string& path);
+// True when the folder holds an entry of any kind at `path`, a dangling symbolic link included,
+// so that a name for a new file is free only when this is false.
+bool PathEntryExists(const std::string& path);
 
 // Creates the folder and any missing parents. True when the folder exists afterwards.
 bool CreateDirectories(const std::string& path);

@@ -3,9 +3,11 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <utility>
@@ -43,6 +45,170 @@ bool WriteAll(int fd, std::string_view bytes) {
   return true;
 }
 
+// Every temporary file of ours is named "." + the target's name + this + mkstemp's six letters
+// and digits, so that a leftover can be told apart from anything else in the folder.
+constexpr std::string_view kTempMarker = ".vantrel-tmp-";
+constexpr std::size_t kTempRandomLength = 6;
+
+// Linux's own limit on links followed in one path.
+constexpr int kMaxLinkHops = 40;
+
+int OpenRetrying(const std::string& path, int flags, mode_t mode = 0) {
+  int fd;
+  do {
+    fd = ::open(path.c_str(), flags, mode);
+  } while (fd < 0 && errno == EINTR);
+  return fd;
+}
+
+// A path split into its folder ("." for a bare name) and its last component.
+struct FolderAndName {
+  std::string folder;
+  std::string name;
+};
+
+FolderAndName SplitPath(const std::string& path) {
+  fs::path p(path);
+  std::string folder = p.parent_path().string();
+  return {folder.empty() ? std::string(".") : folder, p.filename().string()};
+}
+
+bool IsTempFor(std::string_view entry, std::string_view target_name) {
+  if (!entry.starts_with('.')) return false;
+  entry.remove_prefix(1);
+  if (!entry.starts_with(target_name)) return false;
+  entry.remove_prefix(target_name.size());
+  if (!entry.starts_with(kTempMarker)) return false;
+  entry.remove_prefix(kTempMarker.size());
+  if (entry.size() != kTempRandomLength) return false;
+  for (char c : entry) {
+    bool alnum = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+    if (!alnum) return false;
+  }
+  return true;
+}
+
+// Deletes the regular files left by interrupted writes to `target` that are at least
+// `stale_age` old. A younger one may belong to a write still under way in another process.
+void RemoveStaleTemps(const FolderAndName& target, std::chrono::seconds stale_age) {
+  DIR* dir = ::opendir(target.folder.c_str());
+  if (!dir) return;
+  timespec now{};
+  ::clock_gettime(CLOCK_REALTIME, &now);
+  while (dirent* entry = ::readdir(dir)) {
+    if (!IsTempFor(entry->d_name, target.name)) continue;
+    struct stat info {};
+    if (::fstatat(::dirfd(dir), entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0 ||
+        !S_ISREG(info.st_mode)) {
+      continue;
+    }
+    auto age = std::chrono::seconds(now.tv_sec - info.st_mtim.tv_sec) +
+               std::chrono::nanoseconds(now.tv_nsec - info.st_mtim.tv_nsec);
+    if (age >= stale_age) ::unlinkat(::dirfd(dir), entry->d_name, 0);
+  }
+  ::closedir(dir);
+}
+
+// Creates an empty temporary file (mode 0600) beside the target and gives its descriptor, or -1
+// with errno set.
+int CreateTempBeside(const FolderAndName& target, std::string& temp_path) {
+  temp_path = target.folder + "/." + target.name + std::string(kTempMarker) +
+              std::string(kTempRandomLength, 'X');
+  return ::mkostemp(temp_path.data(), O_CLOEXEC);
+}
+
+// The path a write to `path` must replace: symbolic links followed to the final target, which
+// need not exist. nullopt when a link cannot be read or the chain is too long to be no loop.
+std::optional<std::string> FinalTarget(std::string path) {
+  for (int hops = 0; hops <= kMaxLinkHops; ++hops) {
+    struct stat info {};
+    if (::lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return path;
+    std::error_code error;
+    fs::path link = fs::read_symlink(path, error);
+    if (error) return std::nullopt;
+    path = link.is_absolute() ? link.string() : (fs::path(path).parent_path() / link).string();
+  }
+  return std::nullopt;
+}
+
+// Rewrites an existing file through its own inode, so that every hard link sees the change.
+bool WriteInPlace(const std::string& path, std::string_view content) {
+  ScopedFd fd(OpenRetrying(path, O_WRONLY | O_TRUNC | O_CLOEXEC));
+  return fd.get() >= 0 && WriteAll(fd.get(), content) && ::fsync(fd.get()) == 0 &&
+         ::close(fd.release()) == 0;
+}
+
+// Errors of mkstemp that say the folder will not take a new file, while its files may still be
+// writable. A full disk is not among them: truncating the target then could lose it.
+bool FolderRefusesNewFiles(int error) {
+  return error == EACCES || error == EPERM || error == ENAMETOOLONG;
+}
+
+mode_t NewFileMode() {
+  mode_t mask = ::umask(0);
+  ::umask(mask);
+  return 0666 & ~mask;
+}
+
+enum class Publish { kDone, kFailed, kUnsupported };
+
+// Gives the synced temporary file the name `to` unless that name is taken by anything (a
+// dangling link included). kUnsupported when the file system offers no way that refuses to
+// replace.
+Publish PublishNoReplace(const std::string& temp_path, const std::string& to) {
+  if (::link(temp_path.c_str(), to.c_str()) == 0) {
+    ::unlink(temp_path.c_str());
+    return Publish::kDone;
+  }
+  // EPERM is what Linux gives for a file system without hard links (FAT, for one).
+  if (errno != EPERM && errno != ENOTSUP && errno != EOPNOTSUPP && errno != ENOSYS) {
+    return Publish::kFailed;
+  }
+#ifdef RENAME_NOREPLACE
+  if (::renameat2(AT_FDCWD, temp_path.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) {
+    return Publish::kDone;
+  }
+  if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP && errno != EOPNOTSUPP) {
+    return Publish::kFailed;
+  }
+#endif
+  return Publish::kUnsupported;
+}
+
+// Writes the copy as an unnamed file in `folder` and links it in as `to`, so that a process
+// killed before the link leaves nothing behind and no folder scan is needed to clean up after
+// one. kUnsupported where the system or the file system has no unnamed files, or no /proc to
+// name one by.
+Publish CopyUnnamed(std::string_view content, mode_t mode, const std::string& folder,
+                    const std::string& to) {
+#ifdef O_TMPFILE
+  ScopedFd fd(OpenRetrying(folder, O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600));
+  if (fd.get() < 0) return Publish::kUnsupported;
+  if (!WriteAll(fd.get(), content) || ::fchmod(fd.get(), mode) != 0 || ::fsync(fd.get()) != 0) {
+    return Publish::kFailed;
+  }
+  // linkat() refuses an existing `to` (a dangling link included), so nothing is overwritten.
+  std::string self = "/proc/self/fd/" + std::to_string(fd.get());
+  if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, to.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+    return Publish::kDone;
+  }
+  return errno == EEXIST ? Publish::kFailed : Publish::kUnsupported;
+#else
+  return Publish::kUnsupported;
+#endif
+}
+
+// The copy without a temporary file, for file systems that leave no other way: a process killed
+// meanwhile leaves a short file under the final name.
+bool CopyDirectly(std::string_view content, mode_t mode, const std::string& to) {
+  ScopedFd fd(OpenRetrying(to, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode | S_IWUSR));
+  if (fd.get() < 0) return false;
+  bool ok = WriteAll(fd.get(), content) && ::fchmod(fd.get(), mode) == 0 &&
+            ::fsync(fd.get()) == 0 && ::close(fd.release()) == 0;
+  if (!ok) ::unlink(to.c_str());
+  return ok;
+}
+
 }  // namespace
 
 bool IsPlainFileName(std::string_view name) {
@@ -57,15 +223,11 @@ std::string WithTrailingDelimiter(std::string folder) {
 
 std::optional<std::string> ReadWholeFile(const std::string& path, std::error_code& error) {
   error.clear();
-  int raw_fd;
-  do {
-    raw_fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  } while (raw_fd < 0 && errno == EINTR);
-  if (raw_fd < 0) {
+  ScopedFd fd(OpenRetrying(path, O_RDONLY | O_CLOEXEC));
+  if (fd.get() < 0) {
     error = std::error_code(errno, std::generic_category());
     return std::nullopt;
   }
-  ScopedFd fd(raw_fd);
   struct stat info {};
   if (::fstat(fd.get(), &info) == 0 && S_ISDIR(info.st_mode)) {
     error = std::make_error_code(std::errc::is_a_directory);
@@ -87,29 +249,27 @@ std::optional<std::string> ReadWholeFile(const std::string& path, std::error_cod
   return content;
 }
 
-bool ReplaceFileContent(const std::string& path, std::string_view content) {
-  fs::path target(path);
-  fs::path folder = target.parent_path();
-  std::string temp_name = (folder.empty() ? fs::path(".") : folder).string() + "/." +
-                          target.filename().string() + ".XXXXXX";
-  ScopedFd fd(::mkstemp(temp_name.data()));
-  if (fd.get() < 0) return false;
+bool ReplaceFileContent(const std::string& path, std::string_view content,
+                        std::chrono::seconds stale_temp_age) {
+  std::optional<std::string> target = FinalTarget(path);
+  if (!target) return false;
+  struct stat info {};
+  bool exists = ::stat(target->c_str(), &info) == 0;
+  bool regular = exists && S_ISREG(info.st_mode);
+  if (regular && info.st_nlink > 1) return WriteInPlace(*target, content);
 
-  // Keep the permissions of the file being replaced; a new file gets the usual ones.
-  struct stat old_info {};
-  mode_t mode;
-  if (::stat(path.c_str(), &old_info) == 0) {
-    mode = old_info.st_mode & 07777;
-  } else {
-    mode_t mask = ::umask(0);
-    ::umask(mask);
-    mode = 0666 & ~mask;
+  FolderAndName parts = SplitPath(*target);
+  RemoveStaleTemps(parts, stale_temp_age);
+  std::string temp_path;
+  ScopedFd fd(CreateTempBeside(parts, temp_path));
+  if (fd.get() < 0) {
+    return regular && FolderRefusesNewFiles(errno) && WriteInPlace(*target, content);
   }
-
+  mode_t mode = exists ? (info.st_mode & 07777) : NewFileMode();
   bool ok = ::fchmod(fd.get(), mode) == 0 && WriteAll(fd.get(), content) &&
             ::fsync(fd.get()) == 0 && ::close(fd.release()) == 0 &&
-            ::rename(temp_name.c_str(), path.c_str()) == 0;
-  if (!ok) ::unlink(temp_name.c_str());
+            ::rename(temp_path.c_str(), target->c_str()) == 0;
+  if (!ok) ::unlink(temp_path.c_str());
   return ok;
 }
 
@@ -127,17 +287,28 @@ std::optional<std::string> CreateEmptyFile(const std::string& path) {
   return std::nullopt;
 }
 
-bool CopyFileNoOverwrite(const std::string& from, const std::string& to) {
+bool CopyFileNoOverwrite(const std::string& from, const std::string& to,
+                         std::chrono::seconds stale_temp_age) {
   std::error_code error;
   std::optional<std::string> content = ReadWholeFile(from, error);
   if (!content) return false;
   struct stat info {};
   mode_t mode = ::stat(from.c_str(), &info) == 0 ? (info.st_mode & 0777) : 0666;
-  ScopedFd fd(::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode | S_IWUSR));
-  if (fd.get() < 0) return false;
-  bool ok = WriteAll(fd.get(), *content) && ::fchmod(fd.get(), mode) == 0;
-  if (!ok) ::unlink(to.c_str());
-  return ok;
+
+  FolderAndName parts = SplitPath(to);
+  Publish unnamed = CopyUnnamed(*content, mode, parts.folder, to);
+  if (unnamed != Publish::kUnsupported) return unnamed == Publish::kDone;
+
+  RemoveStaleTemps(parts, stale_temp_age);
+  std::string temp_path;
+  ScopedFd fd(CreateTempBeside(parts, temp_path));
+  if (fd.get() < 0) return CopyDirectly(*content, mode, to);
+  bool written = WriteAll(fd.get(), *content) && ::fchmod(fd.get(), mode) == 0 &&
+                 ::fsync(fd.get()) == 0 && ::close(fd.release()) == 0;
+  Publish published = written ? PublishNoReplace(temp_path, to) : Publish::kFailed;
+  if (published == Publish::kDone) return true;
+  ::unlink(temp_path.c_str());
+  return published == Publish::kUnsupported && CopyDirectly(*content, mode, to);
 }
 
 bool FileExists(const std::string& path) {
@@ -148,6 +319,11 @@ bool FileExists(const std::string& path) {
 bool DirectoryExists(const std::string& path) {
   struct stat info {};
   return !path.empty() && ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+bool PathEntryExists(const std::string& path) {
+  struct stat info {};
+  return ::lstat(path.c_str(), &info) == 0;
 }
 
 bool CreateDirectories(const std::string& path) {

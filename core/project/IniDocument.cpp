@@ -6,7 +6,7 @@
 namespace vantrel {
 namespace {
 
-constexpr std::string_view kLineEnd = "\r\n";
+constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
 
 std::string_view FirstNonBlankOnward(std::string_view text) {
   std::size_t pos = text.find_first_not_of(" \t");
@@ -46,9 +46,18 @@ IniDocument::Line IniDocument::Classify(std::string text, std::string end) {
 
 IniDocument IniDocument::Parse(std::string_view bytes) {
   IniDocument doc;
+  if (bytes.starts_with(kUtf8Bom)) {
+    doc.bom_ = kUtf8Bom;
+    bytes.remove_prefix(kUtf8Bom.size());
+  }
+  bool end_seen = false;
   while (!bytes.empty()) {
     std::string_view end;
     std::string_view text = NextLine(bytes, &end);
+    if (!end_seen && !end.empty()) {
+      doc.line_end_ = end;
+      end_seen = true;
+    }
     doc.lines_.push_back(Classify(std::string(text), std::string(end)));
   }
   // Lines before the first header belong to no section and are never keys.
@@ -60,7 +69,7 @@ IniDocument IniDocument::Parse(std::string_view bytes) {
 }
 
 std::string IniDocument::Serialize() const {
-  std::string bytes;
+  std::string bytes = bom_;
   for (const Line& line : lines_) {
     bytes += line.text;
     bytes += line.end;
@@ -70,9 +79,7 @@ std::string IniDocument::Serialize() const {
 
 std::string IniDocument::ValueOf(const Line& key_line) {
   const std::string& text = key_line.text;
-  std::string value = UnquoteIniValue(std::string_view(text).substr(text.find('=') + 1));
-  if (value.size() > kMaxValueLength) value.resize(kMaxValueLength);
-  return value;
+  return UnquoteIniValue(std::string_view(text).substr(text.find('=') + 1));
 }
 
 std::optional<std::size_t> IniDocument::FindHeader(std::string_view section) const {
@@ -149,21 +156,21 @@ bool IniDocument::IsWritable(std::string_view section, std::string_view key,
 }
 
 void IniDocument::TerminateLastLine() {
-  if (!lines_.empty() && lines_.back().end.empty()) lines_.back().end = kLineEnd;
+  if (!lines_.empty() && lines_.back().end.empty()) lines_.back().end = line_end_;
 }
 
 void IniDocument::Write(std::string_view section, std::string_view key, std::string_view value) {
   std::optional<std::size_t> header = FindHeader(section);
   if (!header) {
     TerminateLastLine();
-    lines_.push_back(Classify("[" + std::string(section) + "]", std::string(kLineEnd)));
-    lines_.push_back(Classify(std::string(key) + "=" + std::string(value), std::string(kLineEnd)));
+    lines_.push_back(Classify("[" + std::string(section) + "]", line_end_));
+    lines_.push_back(Classify(std::string(key) + "=" + std::string(value), line_end_));
     return;
   }
   if (std::optional<std::size_t> existing = FindKey(*header, key)) {
     // Keep the stored spelling of the key; only its value changes.
     Line& line = lines_[*existing];
-    line = Classify(line.name + "=" + std::string(value), std::string(kLineEnd));
+    line = Classify(line.name + "=" + std::string(value), line_end_);
     return;
   }
   std::size_t insert_after = *header;
@@ -171,9 +178,9 @@ void IniDocument::Write(std::string_view section, std::string_view key, std::str
   for (std::size_t i = *header + 1; i < end; ++i) {
     if (lines_[i].kind == Kind::kKey) insert_after = i;
   }
-  if (lines_[insert_after].end.empty()) lines_[insert_after].end = kLineEnd;
+  if (lines_[insert_after].end.empty()) lines_[insert_after].end = line_end_;
   lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(insert_after + 1),
-                Classify(std::string(key) + "=" + std::string(value), std::string(kLineEnd)));
+                Classify(std::string(key) + "=" + std::string(value), line_end_));
 }
 
 void IniDocument::EraseSectionLines(std::size_t header) {

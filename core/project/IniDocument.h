@@ -21,8 +21,12 @@ namespace vantrel {
 //     (double or single) is removed from a value after trimming; "k=" is a key with an empty value;
 //   - section and key names compare without regard to ASCII letter case; the first matching
 //     section wins, and within it the first matching key;
-//   - CR LF, LF and a lone CR each end a line.
-// Every line this class writes ends in CR LF.
+//   - CR LF, LF and a lone CR each end a line;
+//   - a UTF-8 byte-order mark (EF BB BF) at the very start belongs to no line;
+//   - values are read whole, however long.
+// Serialize gives back every byte that Parse took, the byte-order mark included. Every line this
+// class writes or rewrites ends like the file's first line that has an end (CR LF, LF or CR),
+// or in CR LF when no line has one, so a change never mixes line ends into a file.
 class IniDocument {
  public:
   // One section as read: its name and its keys with their values, in file order.
@@ -30,9 +34,6 @@ class IniDocument {
     std::string name;
     std::vector<std::pair<std::string, std::string>> entries;
   };
-
-  // Values are read back at most this many characters long.
-  static constexpr std::size_t kMaxValueLength = 2047;
 
   static IniDocument Parse(std::string_view bytes);
   std::string Serialize() const;
@@ -71,7 +72,7 @@ class IniDocument {
   };
 
   static Line Classify(std::string text, std::string end);
-  // The value of a key line as read: after "=", unquoted, cut to kMaxValueLength.
+  // The value of a key line as read: after "=", unquoted.
   static std::string ValueOf(const Line& key_line);
   // Index of the first header line named `section`, or nullopt.
   std::optional<std::size_t> FindHeader(std::string_view section) const;
@@ -82,6 +83,8 @@ class IniDocument {
   // Gives the last line an end, so that a line can follow it.
   void TerminateLastLine();
 
+  std::string bom_;                // the UTF-8 byte-order mark the file starts with, or ""
+  std::string line_end_ = "\r\n";  // the end of every line this class writes
   std::vector<Line> lines_;
 };
 

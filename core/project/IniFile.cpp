@@ -5,17 +5,18 @@
 
 #include "common/AppError.h"
 #include "platform/FileSystem.h"
+#include "project/IniEncoding.h"
 
 namespace vantrel {
 namespace {
 
-// The document to change, or nullopt when the file exists but cannot be read: replacing it
-// then would throw its content away.
-std::optional<IniDocument> LoadForChange(const std::string& path) {
+// The file's text and encoding, or nullopt when the file exists but cannot be read: replacing it
+// then would throw its content away. A missing file is an empty 8-bit one.
+std::optional<IniText> LoadForChange(const std::string& path) {
   std::error_code error;
   std::optional<std::string> bytes = platform::ReadWholeFile(path, error);
-  if (bytes) return IniDocument::Parse(*bytes);
-  if (error == std::errc::no_such_file_or_directory) return IniDocument();
+  if (bytes) return DecodeIniFile(*bytes);
+  if (error == std::errc::no_such_file_or_directory) return IniText();
   return std::nullopt;
 }
 
@@ -24,19 +25,19 @@ std::optional<IniDocument> LoadForChange(const std::string& path) {
 IniDocument IniFile::Load() const {
   std::error_code error;
   std::optional<std::string> bytes = platform::ReadWholeFile(path_, error);
-  return bytes ? IniDocument::Parse(*bytes) : IniDocument();
+  return bytes ? IniDocument::Parse(DecodeIniFile(*bytes).text) : IniDocument();
 }
 
 void IniFile::Update(const std::function<void(IniDocument&)>& change) {
   if (platform::IsReadOnlyFile(path_)) throw AppError::UnableToWrite(path_);
-  std::optional<IniDocument> doc = LoadForChange(path_);
-  if (!doc) throw AppError::UnableToWrite(path_);
-  std::string before = doc->Serialize();
-  change(*doc);
-  std::string after = doc->Serialize();
+  std::optional<IniText> file = LoadForChange(path_);
+  if (!file) throw AppError::UnableToWrite(path_);
+  IniDocument doc = IniDocument::Parse(file->text);
+  change(doc);
+  std::string after = doc.Serialize();
   // Nothing changed (erasing a missing section, say): leave the file, or its absence, alone.
-  if (after == before) return;
-  if (!platform::ReplaceFileContent(path_, after)) {
+  if (after == file->text) return;
+  if (!platform::ReplaceFileContent(path_, EncodeIniFile(file->encoding, after))) {
     throw AppError::UnableToWrite(path_);
   }
 }

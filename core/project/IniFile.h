@@ -16,9 +16,14 @@ namespace vantrel {
 // every lookup finds nothing. Writes throw AppError "Unable to write to <path>" and leave the
 // file as it was when:
 //   - the file exists but cannot be read (so its content would be lost), or is read-only;
-//   - the folder is missing or refuses the new file;
+//   - the folder is missing, or refuses a new file while there is none to write in place;
 //   - a name or value would break the file's structure (see IniDocument::IsWritable).
-// A write never leaves a half-written file: the new content replaces the old in one rename.
+// A file in UTF-16 (it starts with a UTF-16 byte-order mark) is read as UTF-8 and written back
+// in UTF-16 with the mark; any other file is read and written as 8-bit text (see IniEncoding.h).
+// Writes go through platform::ReplaceFileContent: normally the new content replaces the old in
+// one rename, so a write never leaves a half-written file; a symbolic link is written through
+// to its target; a hard-linked file, or one whose folder refuses new files, is rewritten in
+// place (see there).
 class IniFile {
  public:
   explicit IniFile(std::string path) : path_(std::move(path)) {}

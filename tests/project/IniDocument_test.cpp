@@ -36,6 +36,8 @@ TEST(IniDocumentTest, ReadsValuesLikeTheProfileFunctions) {
       {"value holds =", "[S]\r\nk=a=b\r\n", "S", "k", "a=b"},
       {"missing key", "[S]\r\nk=v\r\n", "S", "x", std::nullopt},
       {"missing section", "[S]\r\nk=v\r\n", "T", "k", std::nullopt},
+      {"UTF-8 byte-order mark before the first header", "\xEF\xBB\xBF[S]\r\nk=v\r\n", "S", "k",
+       "v"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -43,12 +45,32 @@ TEST(IniDocumentTest, ReadsValuesLikeTheProfileFunctions) {
   }
 }
 
-TEST(IniDocumentTest, CutsLongValues) {
-  std::string file = "[S]\r\nk=" + std::string(3000, 'x') + "\r\n";
-  EXPECT_EQ(IniDocument::Parse(file).Read("S", "k")->size(), IniDocument::kMaxValueLength);
+// Parsing and serializing alone change no byte, whatever the line ends or the start of the file.
+TEST(IniDocumentTest, SerializeGivesBackEveryByte) {
+  const char* files[] = {
+      "",
+      "\xEF\xBB\xBF",
+      "\xEF\xBB\xBF[S]\nk=v",
+      "[S]\r\na=1\nb=2\rc=3",
+      "\r\n\n\r",
+      "x=1\n[S]\n",
+      "\xEF\xBB[S]\r\n",  // half a byte-order mark is text
+  };
+  for (const char* file : files) {
+    SCOPED_TRACE(file);
+    EXPECT_EQ(IniDocument::Parse(file).Serialize(), file);
+  }
 }
 
-// Every write leaves all other bytes of the file as they were.
+TEST(IniDocumentTest, ReadsLongValuesWhole) {
+  const std::string value = std::string(100000, 'x') + "end";
+  IniDocument doc = IniDocument::Parse("[S]\r\nk=" + value + "\r\n");
+  EXPECT_EQ(doc.Read("S", "k"), value);
+  EXPECT_EQ(doc.Sections().at(0).entries.at(0).second, value);
+}
+
+// Every write leaves all other bytes of the file as they were, and the lines it writes end like
+// the file's lines do.
 TEST(IniDocumentTest, WritesChangeOnlyWhatTheyMust) {
   struct Case {
     const char* name;
@@ -70,9 +92,18 @@ TEST(IniDocumentTest, WritesChangeOnlyWhatTheyMust) {
       {"new section at the end", "[S]\r\na=1\r\n", "T", "b", "2", "[S]\r\na=1\r\n[T]\r\nb=2\r\n"},
       {"new section after a last line without end", "[S]\r\na=1", "T", "b", "2",
        "[S]\r\na=1\r\n[T]\r\nb=2\r\n"},
-      {"new key after a last line without end", "[S]\na=1", "S", "b", "2", "[S]\na=1\r\nb=2\r\n"},
-      {"LF lines elsewhere stay LF", "x\n[S]\na=1\n[T]\n", "S", "a", "9", "x\n[S]\na=9\r\n[T]\n"},
+      {"LF file: new key after a last line without end", "[S]\na=1", "S", "b", "2",
+       "[S]\na=1\nb=2\n"},
+      {"LF file: replaced key", "x\n[S]\na=1\n[T]\n", "S", "a", "9", "x\n[S]\na=9\n[T]\n"},
+      {"LF file: new section", "[S]\na=1\n", "T", "b", "2", "[S]\na=1\n[T]\nb=2\n"},
+      {"CR file stays CR", "[S]\ra=1\r", "S", "b", "2", "[S]\ra=1\rb=2\r"},
+      {"the first line end decides", "[S]\na=1\r\n", "T", "b", "2", "[S]\na=1\r\n[T]\nb=2\n"},
+      {"no line end at all: CR LF", "[S]", "S", "a", "1", "[S]\r\na=1\r\n"},
       {"empty file", "", "S", "k", "", "[S]\r\nk=\r\n"},
+      {"byte-order mark kept", "\xEF\xBB\xBF[S]\r\na=1\r\n", "s", "a", "2",
+       "\xEF\xBB\xBF[S]\r\na=2\r\n"},
+      {"file of a byte-order mark alone", "\xEF\xBB\xBF", "S", "k", "v",
+       "\xEF\xBB\xBF[S]\r\nk=v\r\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <string>
 
 #include "common/AppError.h"
 #include "support/TempDir.h"
@@ -14,6 +15,13 @@ namespace {
 using testing::ReadFile;
 using testing::ScopedTempDir;
 using testing::WriteFile;
+
+// A sample file from ini_fixtures/, copied into `dir` so that writes never touch the original.
+std::string CopyOfFixture(const ScopedTempDir& dir, const std::string& name) {
+  std::string copy = dir / name;
+  WriteFile(copy, ReadFile(VANTREL_INI_FIXTURES + name));
+  return copy;
+}
 
 TEST(IniFileTest, MissingFileReadsEmptyAndIsCreatedByAWrite) {
   ScopedTempDir dir;
@@ -74,6 +82,96 @@ TEST(IniFileTest, FailedWritesReportThePathAndChangeNothing) {
   // Deleting a key that cannot be deleted is not reported.
   EXPECT_NO_THROW(read_only.DeleteKey("S", "k"));
   EXPECT_EQ(ReadFile(dir / "ro.ini"), original);
+}
+
+// A file that starts with a UTF-8 byte-order mark is read from its first header on, and keeps
+// the mark when written.
+TEST(IniFileTest, Utf8ByteOrderMarkIsSkippedAndKept) {
+  ScopedTempDir dir;
+  IniFile ini(CopyOfFixture(dir, "utf8_bom.ini"));
+  EXPECT_EQ(ini.Load().SectionNames(), std::vector<std::string>{"Command1"});
+  EXPECT_EQ(ini.Load().Read("Command1", "Title"), "Build");
+  ini.WriteString("Command1", "Title", "Make");
+  EXPECT_EQ(ReadFile(dir / "utf8_bom.ini"),
+            "\xEF\xBB\xBF[Command1]\r\nTitle=Make\r\nCommandLine=make\r\n");
+}
+
+// A UTF-16LE file (as Windows tools write them) is read as UTF-8 and stays UTF-16LE with its
+// byte-order mark; every line not written is byte for byte what it was.
+TEST(IniFileTest, Utf16FileIsReadAndStaysUtf16) {
+  ScopedTempDir dir;
+  IniFile ini(CopyOfFixture(dir, "utf16le.ini"));
+  EXPECT_EQ(ini.Load().Read("command1", "Title"), "Grüße ✓ 😀");
+  ini.WriteString("Command1", "CommandLine", "make -j2");
+  ini.WriteString("Command2", "Title", "Ärger");
+  EXPECT_EQ(ReadFile(dir / "utf16le.ini"),
+            ReadFile(std::string(VANTREL_INI_FIXTURES) + "utf16le_written.ini"));
+  EXPECT_EQ(ini.Load().Read("Command2", "Title"), "Ärger");
+}
+
+// Damaged UTF-16 reads with U+FFFD in place of what cannot be decoded, and writes stay UTF-16.
+TEST(IniFileTest, DamagedUtf16ReadsWithReplacementCharacters) {
+  const std::string bad = "\xEF\xBF\xBD";  // U+FFFD in UTF-8
+  struct Case {
+    const char* name;
+    std::string bytes;
+    std::string text;
+  };
+  const Case cases[] = {
+      {"odd byte count", std::string("\xFF\xFE[\0S\0]\0x", 9), "[S]" + bad},
+      {"high surrogate at the end", std::string("\xFF\xFEk\0=\0\x3D\xD8", 8), "k=" + bad},
+      {"high surrogate before a letter", std::string("\xFF\xFE\x3D\xD8k\0", 6), bad + "k"},
+      {"low surrogate alone", std::string("\xFF\xFE\x00\xDEk\0", 6), bad + "k"},
+      {"surrogate pair", std::string("\xFF\xFE\x3D\xD8\x00\xDE", 6), "😀"},
+      {"byte-order mark alone", "\xFF\xFE", ""},
+      {"big-endian", std::string("\xFE\xFF\0[\0S\0]\x00\xFC", 10), "[S]ü"},
+      {"one byte", "\xFF", "\xFF"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScopedTempDir dir;
+    WriteFile(dir / "u.ini", c.bytes);
+    IniFile ini(dir / "u.ini");
+    EXPECT_EQ(ini.Load().Serialize(), c.text);
+  }
+
+  // A value that is not valid UTF-8 goes into a UTF-16 file as U+FFFD, byte by byte.
+  ScopedTempDir dir;
+  WriteFile(dir / "u.ini", std::string("\xFF\xFE[\0S\0]\0\n\0", 10));
+  IniFile ini(dir / "u.ini");
+  ini.WriteString("S", "k", "\xC3(\xED\xA0\x80\xF4\x90\x80\x80");
+  EXPECT_EQ(ini.Load().Read("S", "k"), bad + "(" + bad + bad + bad + bad + bad + bad + bad);
+  EXPECT_EQ(ReadFile(dir / "u.ini").substr(0, 2), "\xFF\xFE");
+}
+
+// Writes into a file with LF line ends add no CR anywhere, whatever they change.
+TEST(IniFileTest, LfFileGetsNoCarriageReturn) {
+  ScopedTempDir dir;
+  IniFile ini(CopyOfFixture(dir, "lf_only.ini"));
+  ini.WriteString("Command1", "CommandLine", "make all");
+  ini.WriteString("Command2", "Filter", "gcc");
+  ini.WriteBool("Command3", "Wrap", true);
+  ini.Update([](IniDocument& doc) {
+    doc.DeleteKey("Command1", "Title");
+    doc.Write("Order", "Count", "3");
+  });
+  EXPECT_EQ(ReadFile(dir / "lf_only.ini"),
+            "; written on Linux\n[Command1]\nCommandLine=make all\n\n[Command2]\nTitle=Test\n"
+            "Filter=gcc\n[Command3]\nWrap=1\n[Order]\nCount=3\n");
+}
+
+// A project file reached through a symbolic link, or one of several hard links, stays so: the
+// write lands in the one file that every name shows.
+TEST(IniFileTest, WritesReachTheFileBehindEveryLink) {
+  ScopedTempDir dir;
+  WriteFile(dir / "real.ini", "[S]\r\nk=v\r\n");
+  std::filesystem::create_symlink("real.ini", dir / "link.ini");
+  std::filesystem::create_hard_link(dir / "real.ini", dir / "hard.ini");
+  IniFile(dir / "link.ini").WriteString("S", "k", "via link");
+  EXPECT_TRUE(std::filesystem::is_symlink(dir / "link.ini"));
+  EXPECT_EQ(IniFile(dir / "hard.ini").Load().Read("S", "k"), "via link");
+  IniFile(dir / "hard.ini").WriteString("S", "k", "via hard link");
+  EXPECT_EQ(IniFile(dir / "link.ini").Load().Read("S", "k"), "via hard link");
 }
 
 }  // namespace
