@@ -14,8 +14,8 @@ namespace vantrel::platform {
 // The path delimiter that ends every folder path of the program.
 inline constexpr char kPathDelimiter = '/';
 
-// True when `name` can only name an entry directly inside a folder: no path separator ("/" or
-// "\", whichever system made the name), no NUL, and neither "." nor "..".
+// True when `name` can only name an entry directly inside a folder: no path separator of this
+// system ("/" here; "\" is an ordinary character), no NUL, and neither "." nor "..".
 bool IsPlainFileName(std::string_view name);
 
 // Adds the path delimiter at the end of `folder` when it has none (an empty text stays empty).

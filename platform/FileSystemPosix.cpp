@@ -212,8 +212,9 @@ bool CopyDirectly(std::string_view content, mode_t mode, const std::string& to) 
 }  // namespace
 
 bool IsPlainFileName(std::string_view name) {
+  // A backslash is an ordinary character of a file name here.
   if (name == "." || name == "..") return false;
-  return name.find_first_of(std::string_view("/\\\0", 3)) == std::string_view::npos;
+  return name.find_first_of(std::string_view("/\0", 2)) == std::string_view::npos;
 }
 
 std::string WithTrailingDelimiter(std::string folder) {

@@ -19,6 +19,7 @@
 #include "ui/Dialogs.h"
 #include "ui/EnvVar.h"
 #include "ui/FilterForm.h"
+#include "ui/NameItems.h"
 #include "ui/QtText.h"
 
 namespace vantrel {
@@ -69,7 +70,7 @@ CommandEditor::CommandEditor(CommandColumn column, CommandMenu menu, CommandPage
   });
   actions.Connect(page_.FilterComboBox, &QComboBox::editTextChanged, [this] {
     FieldChange([this] {
-      project_.WriteCommandField("Filter", FromQt(page_.FilterComboBox->currentText()));
+      project_.WriteCommandField("Filter", TypedName(page_.FilterComboBox, shown_filter_));
     });
   });
   actions.Connect(page_.UseCommandCheckBox, &QCheckBox::toggled, [this] {
@@ -83,6 +84,12 @@ CommandEditor::CommandEditor(CommandColumn column, CommandMenu menu, CommandPage
   });
   actions.Connect(page_.SetStartDirButton, &QPushButton::clicked,
                   [this] { SetStartDirButtonClick(); });
+  // Entering a field starts an editing burst: its first change takes the backup, its further
+  // keystrokes only write through.
+  QObject::connect(qApp, &QApplication::focusChanged, column_.CommandList,
+                   [this](QWidget*, QWidget* now) {
+                     if (IsCommandField(now)) project_.BeginFieldEditing();
+                   });
 
   // A click on "Env.Var" leaves the focus in the command line, which would otherwise lose its
   // selection, the text that the inserted name is to replace.
@@ -115,7 +122,7 @@ void CommandEditor::FillFilterChoice() {
   const QSignalBlocker quiet(box);
   const QString shown = box->currentText();
   box->clear();
-  for (const std::string& name : names) box->addItem(ToQt(name));
+  for (const std::string& name : names) AddNameItem(box, name);
   box->setCurrentIndex(-1);
   box->setEditText(shown);
 }
@@ -168,6 +175,8 @@ void CommandEditor::CommandListSelectionChanged() {
 
 void CommandEditor::CommandListClick() {
   const ScopedFlag loading(LoadingCommand);
+  // Edits of the command now shown start a new burst, with a backup of their own.
+  project_.BeginFieldEditing();
   const std::optional<std::size_t> selected =
       project_.Selected && *project_.Selected < project_.Commands.size() ? project_.Selected
                                                                          : std::nullopt;
@@ -175,6 +184,7 @@ void CommandEditor::CommandListClick() {
     page_.CommandTitleEdit->clear();
     page_.CommandLineEdit->clear();
     page_.StartDirEdit->clear();
+    shown_filter_.clear();
     page_.FilterComboBox->setEditText(QString());
     page_.UseCommandCheckBox->setChecked(false);
     page_.IgnoreRetCodeCheckBox->setChecked(false);
@@ -185,7 +195,8 @@ void CommandEditor::CommandListClick() {
     page_.CommandTitleEdit->setText(ToQt(entry.title));
     page_.CommandLineEdit->setText(ToQt(values.Command));
     page_.StartDirEdit->setText(ToQt(values.StartDir));
-    page_.FilterComboBox->setEditText(ToQt(values.Filter));
+    shown_filter_ = values.Filter;
+    page_.FilterComboBox->setEditText(ShownName(values.Filter));
     page_.UseCommandCheckBox->setChecked(values.UseCommand);
     page_.IgnoreRetCodeCheckBox->setChecked(values.IgnoreRetCode);
   }
@@ -200,6 +211,15 @@ void CommandEditor::SetCommandFieldsEnabled(bool enabled) {
            page_.SetCommandLineButton, page_.SetStartDirButton, page_.EditFilterButton}) {
     field->setEnabled(enabled);
   }
+}
+
+bool CommandEditor::IsCommandField(const QWidget* widget) const {
+  for (const QWidget* field :
+       std::initializer_list<const QWidget*>{page_.CommandTitleEdit, page_.CommandLineEdit,
+                                             page_.StartDirEdit, page_.FilterComboBox}) {
+    if (widget && (widget == field || field->isAncestorOf(widget))) return true;
+  }
+  return false;
 }
 
 void CommandEditor::FieldChange(const std::function<void()>& write) {
@@ -230,7 +250,7 @@ void CommandEditor::DuplicateCommandClick() {
   ChangeCommands([this] {
     project_.DuplicateCommand(
         FromQt(page_.CommandTitleEdit->text()), FromQt(page_.CommandLineEdit->text()),
-        FromQt(page_.StartDirEdit->text()), FromQt(page_.FilterComboBox->currentText()));
+        FromQt(page_.StartDirEdit->text()), TypedName(page_.FilterComboBox, shown_filter_));
   });
   ShowEditCommandPage();
 }
@@ -250,7 +270,7 @@ void CommandEditor::SetStartDirButtonClick() {
 }
 
 void CommandEditor::EditFilterButtonClick() {
-  filter_form_->CurrentFilter = FromQt(page_.FilterComboBox->currentText());
+  filter_form_->CurrentFilter = TypedName(page_.FilterComboBox, shown_filter_);
   filter_form_->FilterDir = project_.ProjectDir;
   // Filters created or deleted before a cancel stay so on disk; the choice is refreshed only
   // after "Ok".

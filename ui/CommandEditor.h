@@ -50,6 +50,9 @@ class CommandEditor {
   void UpdateColumn();
   void CommandTitleEditChange();
   // Writes a field's new text or a flag unless the field is only being filled in.
+  // True for the edit fields whose changes are written through as they are typed (or a part of
+  // one, such as the filter choice's text field).
+  bool IsCommandField(const QWidget* widget) const;
   void FieldChange(const std::function<void()>& write);
   // Runs a change of the command list and shows the list as the model has it afterwards, also
   // when the change failed half way.
@@ -72,6 +75,9 @@ class CommandEditor {
   // Set while CommandListClick puts the selected command's values into the fields, so that the
   // fields' change handlers write nothing.
   bool LoadingCommand = false;
+  // The filter name the choice was last filled with, as its bytes: written back unchanged while
+  // the shown text is its own.
+  std::string shown_filter_;
   bool editing_enabled_ = true;  // a project is loaded
   bool running_ = false;
 };

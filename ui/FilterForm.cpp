@@ -26,6 +26,7 @@
 #include "project/ListFiles.h"
 #include "project/ProjectFolder.h"
 #include "ui/Fonts.h"
+#include "ui/NameItems.h"
 #include "ui/QtText.h"
 #include "ui/UserAction.h"
 #include "ui/WidgetMaking.h"
@@ -219,8 +220,7 @@ void TFilterEditForm::FormShow() {
     FillChooser();
   }
   std::vector<std::string> names;
-  for (int i = 0; i < filter_combo_->count(); ++i)
-    names.push_back(FromQt(filter_combo_->itemText(i)));
+  for (int i = 0; i < filter_combo_->count(); ++i) names.push_back(ItemName(filter_combo_, i));
   const std::optional<std::size_t> chosen = ReselectIndex(names, CurrentFilter);
   {
     const QSignalBlocker quiet(filter_combo_);
@@ -234,13 +234,13 @@ void TFilterEditForm::FillChooser() {
   ListFiles(FilterDir + "*.flt", names);
   const QSignalBlocker quiet(filter_combo_);
   filter_combo_->clear();
-  for (const std::string& name : names) filter_combo_->addItem(ToQt(name));
+  for (const std::string& name : names) AddNameItem(filter_combo_, name);
 }
 
 void TFilterEditForm::FilterComboBoxClick() {
   if (new_filter_mode_) LeaveNewFilterMode(kNewFilterCaption);
-  const std::string name(TrimBlanks(FromQt(filter_combo_->currentText())));
-  if (filter_combo_->currentIndex() < 0 || name.empty()) {
+  const std::string name = ItemName(filter_combo_, filter_combo_->currentIndex());
+  if (filter_combo_->currentIndex() < 0 || TrimBlanks(name).empty()) {
     // No filter left to choose: nothing is shown that "Apply" could write anywhere.
     ShowRules({}, {});
     const QSignalBlocker quiet(filter_string_edit_);
@@ -367,7 +367,7 @@ void TFilterEditForm::ConfirmNewFilter() {
   LeaveNewFilterMode(QStringLiteral("New"));
   {
     const QSignalBlocker quiet(filter_combo_);
-    filter_combo_->addItem(ToQt(name));
+    AddNameItem(filter_combo_, name);
     filter_combo_->setCurrentIndex(filter_combo_->count() - 1);
   }
   FilterComboBoxClick();
@@ -392,7 +392,7 @@ void TFilterEditForm::DeleteButtonClick() {
   // A name that could reach outside the folder deletes nothing, and its entry stays. A failure
   // to delete is not reported; the entry stays gone until the next showing.
   const std::optional<std::string> path =
-      DeleteFilterFile(FilterDir, FromQt(filter_combo_->itemText(index)));
+      DeleteFilterFile(FilterDir, ItemName(filter_combo_, index));
   if (!path) return;
   {
     const QSignalBlocker quiet(filter_combo_);

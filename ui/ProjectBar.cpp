@@ -6,10 +6,12 @@
 #include <QPushButton>
 #include <vector>
 
+#include "common/AppError.h"
 #include "common/Text.h"
 #include "project/ListFiles.h"
 #include "project/ProjectFolder.h"
 #include "ui/Dialogs.h"
+#include "ui/NameItems.h"
 #include "ui/QtText.h"
 
 namespace vantrel {
@@ -35,14 +37,13 @@ ProjectBar::ProjectBar(TopBar bar, QLineEdit* project_dir_edit, QPushButton* set
 
 void ProjectBar::ScanProjects() {
   QComboBox* list = bar_.ProjectList;
-  const int selected = list->currentIndex();
-  const std::string remembered = selected >= 0 ? FromQt(list->itemText(selected)) : std::string();
+  const std::string remembered = ItemName(list, list->currentIndex());
   std::vector<std::string> names;
   ListFiles(project_.ProjectDir + "*.ini", names);
   {
     const QSignalBlocker quiet(list);
     list->clear();
-    for (const std::string& name : names) list->addItem(ToQt(name));
+    for (const std::string& name : names) AddNameItem(list, name);
     std::optional<std::size_t> index = ReselectIndex(names, remembered);
     list->setCurrentIndex(index ? static_cast<int>(*index) : -1);
   }
@@ -73,7 +74,7 @@ void ProjectBar::LoadSelectedProject() {
   }
   host_.SetProjectEditingEnabled(true);
   try {
-    project_.LoadProject(FromQt(bar_.ProjectList->itemText(index)), &host_);
+    project_.LoadProject(ItemName(bar_.ProjectList, index), &host_);
   } catch (...) {
     // A load that could not write its order section still shows what it read, so that the
     // screen never shows one project while the edits go to another.
@@ -90,8 +91,10 @@ void ProjectBar::ProjectListChange() {
     bar_.NewProjectButton->setEnabled(NewProjectNameAcceptable(project_.ProjectDir, text));
   }
   if (naming_duplicate_) {
-    // A name with a path separator would copy the project out of the folder.
-    bar_.DuplicateProjectButton->setEnabled(IsSafeProjectName(text));
+    // The same check as for a new project: a copy is a new project, and a blank name, a path
+    // separator or a name that differs from another only in letter case would lose it.
+    bar_.DuplicateProjectButton->setEnabled(NewProjectNameAcceptable(
+        project_.ProjectDir, TypedName(bar_.ProjectList, duplicate_proposal_)));
   }
 }
 
@@ -132,31 +135,36 @@ void ProjectBar::NewProjectButtonClick() {
 
 void ProjectBar::DuplicateProjectButtonClick() {
   if (!naming_duplicate_) {
-    duplicate_source_ = FromQt(bar_.ProjectList->currentText());
+    duplicate_source_ = ItemName(bar_.ProjectList, bar_.ProjectList->currentIndex());
     naming_duplicate_ = true;
     SetProjectListEditable(true);
-    bar_.ProjectList->setEditText(
-        ToQt(ProposeDuplicateName(project_.ProjectDir, duplicate_source_)));
+    duplicate_proposal_ = ProposeDuplicateName(project_.ProjectDir, duplicate_source_);
+    bar_.ProjectList->setEditText(ShownName(duplicate_proposal_));
     bar_.ProjectList->setFocus();
     bar_.DuplicateProjectButton->setText(QStringLiteral("OK"));
     SetDefaultButton(bar_.DuplicateProjectButton, true);
     ProjectListChange();
     return;
   }
+  const std::string target(TrimBlanks(TypedName(bar_.ProjectList, duplicate_proposal_)));
+  if (!NewProjectNameAcceptable(project_.ProjectDir, target)) return;
+  // The copy comes first: when it cannot be made, the entry stays pending so that the name can
+  // be corrected, and no empty project is made in its place.
+  if (!CopyProjectFile(project_.ProjectDir, duplicate_source_, target)) {
+    throw AppError::CannotCreate(ProjectFilePath(project_.ProjectDir, target),
+                                 "The project could not be copied.");
+  }
   naming_duplicate_ = false;
   bar_.DuplicateProjectButton->setText(QStringLiteral("Duplicate"));
   bar_.DuplicateProjectButton->setEnabled(true);
   SetDefaultButton(bar_.DuplicateProjectButton, false);
-  const std::string target = FromQt(bar_.ProjectList->currentText());
-  // A failed copy (an existing target among them) is not reported: the target is loaded as it is.
-  CopyProjectFile(project_.ProjectDir, duplicate_source_, target);
   AddProjectEntry(target);
 }
 
 void ProjectBar::AddProjectEntry(const std::string& name) {
   {
     const QSignalBlocker quiet(bar_.ProjectList);
-    bar_.ProjectList->addItem(ToQt(name));
+    AddNameItem(bar_.ProjectList, name);
     bar_.ProjectList->setCurrentIndex(bar_.ProjectList->count() - 1);
   }
   SetProjectListEditable(false);

@@ -61,6 +61,7 @@ class ProjectBar {
   bool naming_new_project_ = false;
   bool naming_duplicate_ = false;
   std::string duplicate_source_;
+  std::string duplicate_proposal_;  // the name first proposed for the copy
   // The button that Enter presses, if any (New or Duplicate while it shows "OK").
   QPushButton* default_button_ = nullptr;
 };

@@ -121,6 +121,10 @@ int Main(const std::vector<std::string>& args) {
     std::cerr << "vantrel-run: no folder " << location.project_dir << "\n";
     return 2;
   }
+  if (std::string reason = MissingProjectReason(location); !reason.empty()) {
+    std::cerr << "vantrel-run: " << reason << "\n";
+    return 2;
+  }
 
   ProjectFile project;
   project.ProjectDir = location.project_dir;

@@ -1,7 +1,9 @@
 #include "runner/RunnerOptions.h"
 
+#include "common/ItemFile.h"
 #include "common/Text.h"
 #include "platform/FileSystem.h"
+#include "project/ProjectFile.h"
 
 namespace vantrel {
 
@@ -58,17 +60,33 @@ std::variant<RunnerOptions, std::string> ParseRunnerOptions(const std::vector<st
 }
 
 ProjectLocation LocateProject(const std::string& project, const std::string& dir) {
-  const bool is_path = project.find(platform::kPathDelimiter) != std::string::npos ||
-                       (project.size() > 4 &&
-                        EqualsNoCase(std::string_view(project).substr(project.size() - 4), ".ini"));
-  if (!is_path) return {platform::WithTrailingDelimiter(dir.empty() ? "." : dir), project};
-  std::size_t slash = project.rfind(platform::kPathDelimiter);
-  std::string folder = slash == std::string::npos ? "./" : project.substr(0, slash + 1);
-  std::string file = slash == std::string::npos ? project : project.substr(slash + 1);
-  if (file.size() > 4 && EqualsNoCase(std::string_view(file).substr(file.size() - 4), ".ini")) {
-    file.resize(file.size() - 4);
+  const std::size_t slash = project.rfind(platform::kPathDelimiter);
+  ProjectLocation location;
+  std::string file;
+  if (slash == std::string::npos) {
+    location.project_dir = platform::WithTrailingDelimiter(dir.empty() ? "." : dir);
+    file = project;
+  } else {
+    location.project_dir = project.substr(0, slash + 1);
+    file = project.substr(slash + 1);
   }
-  return {folder, file};
+  const std::string_view extension = kProjectExtension;
+  if (file.size() >= extension.size() &&
+      EqualsNoCase(std::string_view(file).substr(file.size() - extension.size()), extension)) {
+    file.resize(file.size() - extension.size());
+  }
+  location.name = std::move(file);
+  return location;
+}
+
+std::string MissingProjectReason(const ProjectLocation& location) {
+  if (!location.name.empty() &&
+      FindItemFile(location.project_dir, location.name, kProjectExtension)) {
+    return {};
+  }
+  std::string folder = location.project_dir;
+  if (folder.size() > 1 && folder.back() == platform::kPathDelimiter) folder.pop_back();
+  return "No project '" + location.name + "' in " + folder;
 }
 
 }  // namespace vantrel

@@ -52,12 +52,18 @@ inline constexpr const char* kRunnerHelp =
 // "--" gives options with `help` set, whatever else the arguments say.
 std::variant<RunnerOptions, std::string> ParseRunnerOptions(const std::vector<std::string>& args);
 
-// Where a project lives: PROJECT is a path to a ".ini" file (it names a file or holds a "/"), or
-// a project name in `dir`.
+// Where a project lives: PROJECT holding a "/" is a path to the project's file (its folder is
+// the project folder); otherwise it is a file or project name in `dir`. A trailing ".ini" (any
+// letter case) is dropped from the name. The file itself is found as the window finds it
+// (ItemFileName: "build" finds "Build.ini", "Upper" finds "Upper.INI").
 struct ProjectLocation {
   std::string project_dir;  // ends with the path delimiter
-  std::string name;
+  std::string name;         // empty when PROJECT names a folder ("D/")
 };
 ProjectLocation LocateProject(const std::string& project, const std::string& dir);
+
+// The reason why a located project cannot be run, or empty when its file exists: the runner
+// never creates a project. "No project 'build' in D".
+std::string MissingProjectReason(const ProjectLocation& location);
 
 }  // namespace vantrel

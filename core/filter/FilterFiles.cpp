@@ -3,6 +3,8 @@
 #include <system_error>
 
 #include "common/AppError.h"
+#include "common/HistoryCopy.h"
+#include "common/ItemFile.h"
 #include "common/LineSplit.h"
 #include "common/SeedFiles.h"
 #include "common/Text.h"
@@ -35,12 +37,15 @@ bool WriteRuleLines(const std::string& path, const std::vector<std::string>& lin
   return platform::ReplaceFileContent(path, content);
 }
 
-bool IsSafeFilterName(std::string_view name) { return platform::IsPlainFileName(name); }
+bool IsSafeFilterName(std::string_view name) {
+  if (name == "." || name == "..") return false;
+  return name.find_first_of(std::string_view("/\\\0", 3)) == std::string_view::npos;
+}
 
 bool NewFilterNameAcceptable(std::string_view folder, std::string_view typed_text) {
   std::string_view name = TrimBlanks(typed_text);
   return !name.empty() && IsSafeFilterName(name) &&
-         !platform::FileExists(FilterFilePath(name, folder));
+         !FolderHoldsNameNoCase(folder, FilterFileName(name));
 }
 
 void SeedFilterFolder(std::string_view program_dir, std::string_view folder) {
@@ -52,7 +57,10 @@ void SeedFilterFolder(std::string_view program_dir, std::string_view folder) {
 }
 
 std::string CreateFilterFile(std::string_view folder, std::string_view name) {
-  std::string path = FilterFilePath(name, folder);
+  const std::string path = std::string(folder) + FilterFileName(name);
+  if (FolderHoldsNameNoCase(folder, FilterFileName(name))) {
+    throw AppError::CannotCreate(path, std::make_error_code(std::errc::file_exists).message());
+  }
   if (std::optional<std::string> reason = platform::CreateEmptyFile(path)) {
     throw AppError::CannotCreate(path, *reason);
   }
@@ -60,9 +68,12 @@ std::string CreateFilterFile(std::string_view folder, std::string_view name) {
 }
 
 std::optional<std::string> DeleteFilterFile(std::string_view folder, std::string_view name) {
-  if (!IsSafeFilterName(name)) return std::nullopt;
-  std::string path = FilterFilePath(name, folder);
-  platform::DeleteFileQuietly(path);
+  if (!platform::IsPlainFileName(name)) return std::nullopt;
+  const std::string path = FilterFilePath(name, folder);
+  const std::string file = path.substr(folder.size());
+  if (platform::FileExists(path) && CopyIntoHistory(folder, file)) {
+    platform::DeleteFileQuietly(path);
+  }
   return path;
 }
 

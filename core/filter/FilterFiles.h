@@ -24,12 +24,13 @@ std::optional<std::vector<std::string>> ReadRuleLines(const std::string& path, s
 // step. False when it cannot be written (the file is then as it was).
 bool WriteRuleLines(const std::string& path, const std::vector<std::string>& lines);
 
-// Whether a filter name may name a file in the project folder: no path separator ("/" or "\"),
-// no NUL, and not "." or "..".
+// Whether a new filter's name may name a file in the project folder: no path separator of any
+// system ("/" or "\"), no NUL, and not "." or "..".
 bool IsSafeFilterName(std::string_view name);
 
 // The check of a new filter's name while it is typed: without blanks at both ends it is not
-// empty, is safe, and names no existing filter file (FilterFilePath).
+// empty, is safe, and no file or folder of the folder has its file name (FilterFileName)
+// without regard to letter case, so that no two filters differ only in letter case.
 bool NewFilterNameAcceptable(std::string_view folder, std::string_view typed_text);
 
 // Copies the seed filter from `program_dir` into `folder` unless a file of that name is there.
@@ -37,13 +38,14 @@ bool NewFilterNameAcceptable(std::string_view folder, std::string_view typed_tex
 void SeedFilterFolder(std::string_view program_dir, std::string_view folder);
 
 // Creates the empty rule file of a new filter named `name` (used as given) in `folder` and
-// returns its path (FilterFilePath). Throws AppError "Cannot create file "<path>". <reason>"
-// when it cannot be made, also when it exists already.
+// returns its path (folder + FilterFileName). Throws AppError "Cannot create file "<path>".
+// <reason>" when it cannot be made, also when it exists already in any letter case.
 std::string CreateFilterFile(std::string_view folder, std::string_view name);
 
-// Deletes the rule file of filter `name` in `folder` and returns its path; a failure to delete is
-// not reported. A name that could reach outside the folder (IsSafeFilterName) deletes nothing:
-// std::nullopt then.
+// Deletes the rule file of filter `name` in `folder` (FilterFilePath) after copying it into the
+// history folder, so that nothing is ever lost, and returns its path; a failure to delete is not
+// reported, and a file whose copy could not be made is kept. A name that is no plain entry name
+// of this system deletes nothing: std::nullopt then.
 std::optional<std::string> DeleteFilterFile(std::string_view folder, std::string_view name);
 
 }  // namespace vantrel

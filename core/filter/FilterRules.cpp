@@ -6,6 +6,7 @@
 #include <system_error>
 #include <utility>
 
+#include "common/ItemFile.h"
 #include "common/LineSplit.h"
 #include "common/NumberText.h"
 #include "common/Text.h"
@@ -97,15 +98,23 @@ FilterRules ParseFilterRules(std::string_view file_content) {
   return rules;
 }
 
-std::string FilterFilePath(std::string_view filter_name, std::string_view project_dir) {
-  std::string path;
-  path.reserve(project_dir.size() + filter_name.size() + 4);
-  path.append(project_dir).append(filter_name);
-  if (!(filter_name.size() >= 4 &&
-        EqualsNoCase(filter_name.substr(filter_name.size() - 4), ".flt"))) {
-    path.append(".flt");
+std::string FilterFileName(std::string_view filter_name) {
+  std::string file(filter_name);
+  if (!(filter_name.size() >= kFilterExtension.size() &&
+        EqualsNoCase(filter_name.substr(filter_name.size() - kFilterExtension.size()),
+                     kFilterExtension))) {
+    file.append(kFilterExtension);
   }
-  return path;
+  return file;
+}
+
+std::string FilterFilePath(std::string_view filter_name, std::string_view project_dir) {
+  const std::string file = FilterFileName(filter_name);
+  const std::string_view stem =
+      std::string_view(file).substr(0, file.size() - kFilterExtension.size());
+  const std::string folder(project_dir);
+  if (platform::FileExists(folder + file)) return folder + file;
+  return folder + FindItemFile(folder, stem, kFilterExtension).value_or(file);
 }
 
 LoadedFilter LoadFilterRules(std::string_view filter_name, std::string_view project_dir) {

@@ -65,11 +65,18 @@ FilterRule ParseRuleLine(std::string_view line);
 // character is a double quote are rules, every other line (comments, blanks) is skipped.
 FilterRules ParseFilterRules(std::string_view file_content);
 
-// The path of a filter's rule file: `project_dir` (which ends with the path delimiter) followed
-// by the name and ".flt", unless the name ends in ".flt" already (any letter case). The name is
-// used as given, not trimmed. So a name with dots ("gcc.strict") names the same file here, in
-// the filter editor (which appends ".flt") and in the filter lists (which drop the last
+inline constexpr std::string_view kFilterExtension = ".flt";
+
+// The file name of a filter: the name and ".flt", unless the name ends in ".flt" already (any
+// letter case). The name is used as given, not trimmed. So a name with dots ("gcc.strict") names
+// the same file here, in the filter editor and in the filter lists (which drop the last
 // extension of "gcc.strict.flt").
+std::string FilterFileName(std::string_view filter_name);
+
+// The path of a filter's rule file in `project_dir` (which ends with the path delimiter): the
+// file named FilterFileName when it exists, else the file that holds the filter whatever the
+// letter case of its name and extension ("x.FLT", "Audit.flt" for "audit": ItemFileName), else
+// the FilterFileName a new file gets. The editor, the lists and the run thus agree on the file.
 std::string FilterFilePath(std::string_view filter_name, std::string_view project_dir);
 
 // A command's filter as read from its file, and the one line (if any) the caller shows about it.

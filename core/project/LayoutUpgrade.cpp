@@ -4,6 +4,7 @@
 
 #include "common/NumberText.h"
 #include "common/Text.h"
+#include "project/CountedKeys.h"
 
 namespace vantrel {
 namespace {
@@ -37,7 +38,7 @@ std::vector<CommandEntry> UpgradeLayout(IniDocument& doc) {
     if (EqualsNoCase(section.name, kOrderSection)) {
       // Only the first order section counts, as for every read.
       if (!order_titles.empty()) continue;
-      std::int32_t count = NumberOr(Find(section, "Count").value_or(""), 0);
+      const std::int32_t count = CountedKeys(section, "Count", "Item");
       for (std::int32_t k = 0; k < count; ++k) {
         order_titles.push_back(Find(section, "Item" + std::to_string(k)).value_or(""));
       }

@@ -1,5 +1,8 @@
 #include "project/ListFiles.h"
 
+#include <algorithm>
+
+#include "common/NameCase.h"
 #include "common/Text.h"
 #include "platform/FileSystem.h"
 
@@ -32,11 +35,14 @@ void ListFiles(std::string_view mask, std::vector<std::string>& target) {
   std::size_t split = mask.rfind(platform::kPathDelimiter);
   std::string folder(split == std::string_view::npos ? "" : mask.substr(0, split + 1));
   std::string_view pattern = split == std::string_view::npos ? mask : mask.substr(split + 1);
+  const std::size_t first_new = target.size();
   for (const platform::DirectoryEntry& entry : platform::ListDirectory(folder)) {
     if (entry.is_directory || !MatchesWildcard(pattern, entry.name)) continue;
     std::size_t dot = entry.name.rfind('.');
     target.push_back(dot == std::string::npos ? entry.name : entry.name.substr(0, dot));
   }
+  std::sort(target.begin() + static_cast<std::ptrdiff_t>(first_new), target.end(),
+            [](const std::string& a, const std::string& b) { return NameLessNoCase(a, b); });
 }
 
 }  // namespace vantrel

@@ -4,9 +4,11 @@
 #include <utility>
 
 #include "common/AppError.h"
+#include "common/ItemFile.h"
 #include "common/NumberText.h"
 #include "common/Text.h"
 #include "platform/FileSystem.h"
+#include "project/CountedKeys.h"
 #include "project/IniFile.h"
 #include "project/LayoutUpgrade.h"
 
@@ -28,7 +30,7 @@ void WriteOrderInto(IniDocument& doc, const std::vector<CommandEntry>& commands)
 // section Command<N> whose Title is not empty.
 std::vector<CommandEntry> ReadOrderedCommands(const IniDocument& doc) {
   std::vector<CommandEntry> list;
-  std::int32_t count = NumberOr(doc.Read(kOrderSection, "Count").value_or(""), 0);
+  const std::int32_t count = CountedKeys(doc, kOrderSection, "Count", "Item");
   for (std::int32_t k = 0; k < count; ++k) {
     std::string item = doc.Read(kOrderSection, Numbered("Item", k)).value_or("");
     if (item.empty()) continue;
@@ -37,6 +39,33 @@ std::vector<CommandEntry> ReadOrderedCommands(const IniDocument& doc) {
     if (!title.empty()) list.push_back({std::move(title), number});
   }
   return list;
+}
+
+// The layout version a file states: `Version` of the config section by the number rule, a
+// trailing ".0" (as other tools write it) ignored; 0 when missing or not a number.
+std::int32_t StatedVersion(const IniDocument& doc) {
+  std::string text = doc.Read(kConfigSection, "Version").value_or("");
+  std::size_t dot = text.find('.');
+  if (dot != std::string::npos && dot > 0 &&
+      text.find_first_not_of('0', dot + 1) == std::string::npos) {
+    text.resize(dot);
+  }
+  return NumberOr(text, 0);
+}
+
+// True when the order section lists a command of the current layout: an item naming a section
+// Command<N> that holds a `Title`. Only the current layout writes such items (the older one
+// lists titles), so such a file is of the current layout even when its config section is gone.
+bool HasCurrentLayoutOrder(const IniDocument& doc) {
+  const std::int32_t count = CountedKeys(doc, kOrderSection, "Count", "Item");
+  for (std::int32_t k = 0; k < count; ++k) {
+    const std::string item = doc.Read(kOrderSection, Numbered("Item", k)).value_or("");
+    if (item.size() > 7 && EqualsNoCase(item.substr(0, 7), "Command") &&
+        ParseNumber(std::string_view(item).substr(7)) && doc.Read(item, "Title")) {
+      return true;
+    }
+  }
+  return false;
 }
 
 }  // namespace
@@ -50,7 +79,10 @@ std::string QuoteForStorage(std::string_view value) {
   return std::string(value);
 }
 
-std::string ProjectFile::FilePath() const { return ProjectDir + ProjectName + ".ini"; }
+std::string ProjectFile::FilePath() const {
+  return ProjectDir +
+         (file_name_.empty() ? ProjectName + std::string(kProjectExtension) : file_name_);
+}
 
 void ProjectFile::SetProjectDir(std::string folder) {
   ProjectDir = platform::WithTrailingDelimiter(std::move(folder));
@@ -58,6 +90,7 @@ void ProjectFile::SetProjectDir(std::string folder) {
 
 void ProjectFile::Unload() {
   ProjectName.clear();
+  file_name_.clear();
   Commands.clear();
   SourcePaths.clear();
   Selected.reset();
@@ -71,6 +104,9 @@ std::optional<std::int32_t> ProjectFile::SelectedNumber() const {
 void ProjectFile::LoadProject(const std::optional<std::string>& name, ProjectWindow* window) {
   if (!name) return;
   ProjectName = *name;
+  file_name_ = ItemFileName(ProjectDir, ProjectName, kProjectExtension);
+  next_backup_number_ = 0;
+  backed_up_field_.reset();
   if (window) window->SetCaption(ProjectName + " - Vantrel");
   Commands.clear();
   Selected.reset();
@@ -78,17 +114,19 @@ void ProjectFile::LoadProject(const std::optional<std::string>& name, ProjectWin
 
   IniFile file(FilePath());
   IniDocument doc = file.Load();
-  LayoutVersion = NumberOr(doc.Read(kConfigSection, "Version").value_or(""), 0);
+  LayoutVersion = StatedVersion(doc);
+  if (LayoutVersion == 0 && HasCurrentLayoutOrder(doc)) LayoutVersion = 1;
 
-  std::int32_t path_count = NumberOr(doc.Read(kConfigSection, "PathCount").value_or(""), 0);
+  const std::int32_t path_count = CountedKeys(doc, kConfigSection, "PathCount", "Path");
   for (std::int32_t k = 0; k < path_count; ++k) {
     std::string path = doc.Read(kConfigSection, Numbered("Path", k)).value_or("");
     if (!path.empty()) SourcePaths.push_back(std::move(path));
   }
 
   if (LayoutVersion == 0) {
-    // The upgrade and the new order section are stored together, so that the file is never
-    // left half upgraded.
+    // The upgrade rewrites the whole file: what it held stays in the history. The upgrade and
+    // the new order section are stored together, so that the file is never left half upgraded.
+    if (!doc.SectionNames().empty()) BackupProject();
     file.Update([&](IniDocument& changing) {
       Commands = UpgradeLayout(changing);
       WriteOrderInto(changing, Commands);
@@ -122,7 +160,12 @@ CommandValues ProjectFile::ReadCommand(std::int32_t number) const {
 void ProjectFile::WriteCommandField(std::string_view key, std::string_view value) {
   std::optional<std::int32_t> number = SelectedNumber();
   if (!number) return;
-  BackupProject();
+  const bool same_burst = backed_up_field_ && backed_up_field_->first == *number &&
+                          EqualsNoCase(backed_up_field_->second, key);
+  if (!same_burst) {
+    BackupProject();
+    backed_up_field_.emplace(*number, std::string(key));
+  }
   IniFile(FilePath()).WriteString(CommandSection(*number), key, QuoteForStorage(value));
 }
 
@@ -169,14 +212,15 @@ void ProjectFile::DeleteSourcePath(std::size_t index) {
   WriteSourcePaths();
 }
 
-void ProjectFile::BackupProject() const {
-  const std::string folder = ProjectDir + std::string(kHistoryFolder);
-  platform::CreateDirectories(folder);
-  const std::string base = folder + platform::kPathDelimiter + ProjectName + ".ini";
-  auto copy_name = [&](std::size_t n) { return base + "~" + std::to_string(n) + "~"; };
-  std::size_t n = 0;
-  while (platform::FileExists(copy_name(n)) || platform::DirectoryExists(copy_name(n))) ++n;
-  platform::CopyFileNoOverwrite(FilePath(), copy_name(n));
+void ProjectFile::BeginFieldEditing() { backed_up_field_.reset(); }
+
+void ProjectFile::BackupProject() {
+  backed_up_field_.reset();
+  const std::string file =
+      file_name_.empty() ? ProjectName + std::string(kProjectExtension) : file_name_;
+  if (std::optional<std::size_t> taken = CopyIntoHistory(ProjectDir, file, next_backup_number_)) {
+    next_backup_number_ = *taken + 1;
+  }
 }
 
 std::int32_t ProjectFile::FreeCommandNumber() const {

@@ -5,14 +5,17 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
+
+#include "common/HistoryCopy.h"
 
 namespace vantrel {
 
 // Section and key names of a project file, exactly as they stand in the file.
 inline constexpr std::string_view kOrderSection = "__Order__";
 inline constexpr std::string_view kConfigSection = "__Config__";
-inline constexpr std::string_view kHistoryFolder = "__History";
+inline constexpr std::string_view kProjectExtension = ".ini";
 
 // "Command<N>": the file section that holds the command with number N.
 std::string CommandSection(std::int32_t number);
@@ -65,7 +68,9 @@ class ProjectFile {
   // The selected command entry, the one the write operations act on.
   std::optional<std::size_t> Selected;
 
-  // ProjectDir + ProjectName + ".ini".
+  // The project's file: ProjectDir + the file that holds ProjectName, found when the project
+  // was loaded whatever the letter case of its name and extension on disk (ItemFileName), so
+  // that the file listed is the file read and written.
   std::string FilePath() const;
 
   // Makes `folder` the project folder (a path delimiter added when it has none). Nothing is
@@ -76,15 +81,27 @@ class ProjectFile {
   void Unload();
 
   // Loads project `name` (nothing when nullopt): caption, command list (upgrading a file of the
-  // older layout in place), source paths, order section rewritten to match the list, first
-  // command selected, log cleared.
+  // older layout in place, after a backup), source paths, order section rewritten to match the
+  // list, first command selected, log cleared.
+  //
+  // The layout is told by `Version` of the config section (a trailing ".0" ignored: "1.0" is 1).
+  // A file without it is of the older layout only when its order section lists no section
+  // Command<N> holding a `Title`, so that a current file whose config section was lost is never
+  // "upgraded" into a wrong one.
+  // Counts (order items, source paths) never run past the last key actually present.
   void LoadProject(const std::optional<std::string>& name, ProjectWindow* window);
 
   CommandValues ReadCommand(std::int32_t number) const;
 
-  // Writes `Title`, `Command`, `StartDir` or `Filter` of the selected command, after a backup,
-  // with the quoting rule. Nothing (no backup either) when no command is selected.
+  // Writes `Title`, `Command`, `StartDir` or `Filter` of the selected command with the quoting
+  // rule. Nothing (no backup either) when no command is selected. Field edits come in bursts,
+  // one write per keystroke: a backup is taken when a burst starts, that is at the first write
+  // after BeginFieldEditing, after any other write of the project, or to another field or
+  // command than the write before.
   void WriteCommandField(std::string_view key, std::string_view value);
+  // The next field write starts a new editing burst (the user entered a field or selected
+  // another command).
+  void BeginFieldEditing();
   // Writes `UseCommand` or `IgnoreRetCode` of the selected command as "1"/"0", after a backup.
   void WriteCommandFlag(std::string_view key, bool value);
   // Writes Count and Item0..Count-1 of the order section from the command list.
@@ -98,9 +115,10 @@ class ProjectFile {
   // Removes source path `index` (< SourcePaths.size()) and writes the rest; the list keeps the
   // removal even when the write fails.
   void DeleteSourcePath(std::size_t index);
-  // Copies the project file to __History/<name>.ini~N~ with the smallest free N. A failed copy
-  // is ignored.
-  void BackupProject() const;
+  // Copies the project file to __History/<file>~N~ with the smallest free N (CopyIntoHistory;
+  // numbers below the last one taken since the load are not probed again). A failed copy is
+  // ignored. Ends the current field-editing burst.
+  void BackupProject();
 
   // The smallest N >= 1 whose section Command<N> holds no key.
   std::int32_t FreeCommandNumber() const;
@@ -122,6 +140,11 @@ class ProjectFile {
 
  private:
   std::optional<std::int32_t> SelectedNumber() const;
+
+  std::string file_name_;  // the loaded project's file in ProjectDir
+  std::size_t next_backup_number_ = 0;
+  // The command number and key of the field whose editing burst has its backup already.
+  std::optional<std::pair<std::int32_t, std::string>> backed_up_field_;
 };
 
 }  // namespace vantrel

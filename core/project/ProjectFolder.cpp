@@ -1,14 +1,28 @@
 #include "project/ProjectFolder.h"
 
+#include <system_error>
+
 #include "common/AppError.h"
+#include "common/HistoryCopy.h"
+#include "common/ItemFile.h"
+#include "common/NameCase.h"
 #include "common/Text.h"
 #include "platform/FileSystem.h"
+#include "project/ProjectFile.h"
 
 namespace vantrel {
 
 std::string ProjectFilePath(std::string_view project_dir, std::string_view name) {
-  return std::string(project_dir) + std::string(name) + ".ini";
+  return ItemFilePath(project_dir, name, kProjectExtension);
 }
+
+namespace {
+
+std::string NewFileName(std::string_view name) {
+  return std::string(name) + std::string(kProjectExtension);
+}
+
+}  // namespace
 
 SettledProjectDir SettleProjectDir(std::string_view stored_text,
                                    const std::optional<std::string>& documents_dir,
@@ -32,23 +46,34 @@ SettledProjectDir SettleProjectDir(std::string_view stored_text,
 std::optional<std::size_t> ReselectIndex(const std::vector<std::string>& names,
                                          std::string_view remembered) {
   for (std::size_t i = 0; i < names.size(); ++i) {
-    if (EqualsNoCase(names[i], remembered)) return i;
+    if (names[i] == remembered) return i;
+  }
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    if (EqualsNameNoCase(names[i], remembered)) return i;
   }
   if (names.empty()) return std::nullopt;
   return 0;
 }
 
-bool IsSafeProjectName(std::string_view name) { return platform::IsPlainFileName(name); }
+bool IsSafeProjectName(std::string_view name) {
+  if (name == "." || name == "..") return false;
+  return name.find_first_of(std::string_view("/\\\0", 3)) == std::string_view::npos;
+}
+
+bool IsListedProjectName(std::string_view name) { return platform::IsPlainFileName(name); }
 
 bool NewProjectNameAcceptable(std::string_view project_dir, std::string_view typed_text) {
   std::string_view name = TrimBlanks(typed_text);
   return !name.empty() && IsSafeProjectName(name) &&
-         !platform::FileExists(ProjectFilePath(project_dir, name));
+         !FolderHoldsNameNoCase(project_dir, NewFileName(name));
 }
 
 void CreateProjectFile(std::string_view project_dir, std::string_view name) {
-  const std::string path = ProjectFilePath(project_dir, name);
+  const std::string path = std::string(project_dir) + NewFileName(name);
   if (!IsSafeProjectName(name)) throw AppError::CannotCreate(path, "Invalid file name");
+  if (FolderHoldsNameNoCase(project_dir, NewFileName(name))) {
+    throw AppError::CannotCreate(path, std::make_error_code(std::errc::file_exists).message());
+  }
   if (std::optional<std::string> reason = platform::CreateEmptyFile(path)) {
     throw AppError::CannotCreate(path, *reason);
   }
@@ -56,7 +81,7 @@ void CreateProjectFile(std::string_view project_dir, std::string_view name) {
 
 std::string ProposeDuplicateName(std::string_view project_dir, std::string_view source) {
   std::string candidate(source);
-  while (platform::FileExists(ProjectFilePath(project_dir, candidate))) {
+  while (FolderHoldsNameNoCase(project_dir, NewFileName(candidate))) {
     candidate = "Copy of " + candidate;
   }
   return candidate;
@@ -64,16 +89,18 @@ std::string ProposeDuplicateName(std::string_view project_dir, std::string_view 
 
 bool CopyProjectFile(std::string_view project_dir, std::string_view source,
                      std::string_view target) {
-  if (!IsSafeProjectName(source) || !IsSafeProjectName(target)) return false;
+  if (!IsListedProjectName(source) || !NewProjectNameAcceptable(project_dir, target)) return false;
   return platform::CopyFileNoOverwrite(ProjectFilePath(project_dir, source),
-                                       ProjectFilePath(project_dir, target));
+                                       std::string(project_dir) + NewFileName(target));
 }
 
 bool DeleteProjectFile(std::string_view project_dir, std::string_view name) {
-  const std::string path = ProjectFilePath(project_dir, name);
-  if (IsSafeProjectName(name) && !platform::IsReadOnlyFile(path)) {
-    platform::DeleteFileQuietly(path);
-  }
+  if (!IsListedProjectName(name)) return false;
+  const std::string file = ItemFileName(project_dir, name, kProjectExtension);
+  const std::string path = std::string(project_dir) + file;
+  if (!platform::FileExists(path)) return true;
+  if (platform::IsReadOnlyFile(path) || !CopyIntoHistory(project_dir, file)) return false;
+  platform::DeleteFileQuietly(path);
   return !platform::FileExists(path);
 }
 

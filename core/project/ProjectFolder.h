@@ -35,35 +35,45 @@ SettledProjectDir SettleProjectDir(std::string_view stored_text,
                                    const std::optional<std::string>& documents_dir,
                                    std::string_view exe_dir);
 
-// The entry to select after a scan: the one equal to `remembered` without regard to letter case,
-// else the first, else none.
+// The entry to select after a scan: the one equal to `remembered`, else the first equal to it
+// without regard to letter case (NameCase: "übung" finds "Übung"), else the first, else none.
 std::optional<std::size_t> ReselectIndex(const std::vector<std::string>& names,
                                          std::string_view remembered);
 
-// Whether `name` may name a project file in the folder: it must not contain a path separator
-// ("/" or "\") or a NUL, and must not be "." or "..", so that no file outside the project
-// folder can be created, copied or deleted through it.
+// Whether `name` may be given to a new project file: it must not contain a path separator of
+// any system ("/" or "\"), a NUL, and must not be "." or "..", so that no file outside the
+// project folder can be made through it and the folder can be shared with Windows.
 bool IsSafeProjectName(std::string_view name);
 
-// The check of a new project's name while it is typed: the text without blanks at both ends is
-// not empty, is a safe name, and names no existing project file.
+// Whether an existing project's `name` (as listed) can be read, copied or deleted: a plain
+// entry name of this system (platform::IsPlainFileName). "a\b" is one on Linux.
+bool IsListedProjectName(std::string_view name);
+
+// The check of a new project's name (New, and the target of Duplicate) while it is typed: the
+// text without blanks at both ends is not empty, is a safe name, and no file or folder of the
+// project folder has the name + ".ini" without regard to letter case (as on Windows), so that
+// no two projects differ only in letter case.
 bool NewProjectNameAcceptable(std::string_view project_dir, std::string_view typed_text);
 
-// Creates the empty file of a new project. Throws AppError "Cannot create file "<path>". <reason>".
+// Creates the empty file of a new project. Throws AppError "Cannot create file "<path>". <reason>"
+// (also when a file of that name ignoring letter case exists).
 void CreateProjectFile(std::string_view project_dir, std::string_view name);
 
-// The name proposed for a copy of `source`: "Copy of " is put in front until no file has it.
+// The name proposed for a copy of `source`: "Copy of " is put in front until no file has it
+// (ignoring letter case).
 std::string ProposeDuplicateName(std::string_view project_dir, std::string_view source);
 
-// Copies the source project's file to the target name, never overwriting. Not reported when it
-// fails; false then.
+// Copies the source project's file to the target name (a new name: NewProjectNameAcceptable),
+// never overwriting. False when nothing was copied.
 bool CopyProjectFile(std::string_view project_dir, std::string_view source,
                      std::string_view target);
 
-// Deletes a project's file. A read-only file is not deleted. True when no file is left.
+// Deletes a project's file after copying it into the history folder, so that nothing is ever
+// lost. A read-only file, or one whose copy could not be made, is not deleted. True when no file
+// of the project is left.
 bool DeleteProjectFile(std::string_view project_dir, std::string_view name);
 
-// The file of project `name`: project_dir + name + ".ini".
+// The file of project `name`: project_dir + the file that holds it (ItemFileName with ".ini").
 std::string ProjectFilePath(std::string_view project_dir, std::string_view name);
 
 }  // namespace vantrel

@@ -61,8 +61,9 @@ TEST(RunnerOptionsTest, LocatesProjectsByNameOrPath) {
       {"Build", "/p", "/p/", "Build"},
       {"Build", "/p/", "/p/", "Build"},
       {"/x/y/Build.ini", "/p", "/x/y/", "Build"},
-      {"Build.INI", "/p", "./", "Build"},
+      {"Build.INI", "/p", "/p/", "Build"},  // a file name without a folder is in DIR
       {"sub/My Project", "/p", "sub/", "My Project"},
+      {"D/", "/p", "D/", ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.project);

@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <thread>
@@ -85,6 +86,46 @@ TEST_F(RunnerProcessTest, JsonLinesDescribeTheLog) {
   EXPECT_EQ(filtered.out,
             "Running Command: Compile\nINTERNAL ERROR: Unknown action\nE  bad @ Line4\n"
             "...Finished\n");
+}
+
+// The runner finds a project as the window does (letter case of the name or the extension
+// aside) and never creates one: a missing project is a usage error and no file appears.
+TEST_F(RunnerProcessTest, FindsProjectsButNeverCreatesThem) {
+  const std::string titles = "Compile\nFail\nNever\n";
+  for (const std::string& args :
+       {"--list --dir " + dir_.path() + " build", "--list --dir " + dir_.path() + " BUILD.ini",
+        "--list " + dir_ / "build.INI"}) {
+    SCOPED_TRACE(args);
+    Result result = RunRunner(args, true);
+    EXPECT_EQ(result.exit_code, 0);
+    EXPECT_EQ(result.out, titles);
+  }
+  ScopedTempDir other;
+  WriteFile(other / "Upper.INI",
+            "[__Order__]\r\nCount=1\r\nItem0=Command1\r\n[Command1]\r\nTitle=Up\r\n");
+  EXPECT_EQ(RunRunner("--list --dir " + other.path() + " Upper").out, "Up\n");
+
+  const std::string folder = dir_.path().substr(0, dir_.path().size() - 1);
+  struct Missing {
+    std::string args;
+    std::string message;
+  };
+  const Missing missing[] = {
+      {"--list --dir " + dir_.path() + " nope", "No project 'nope' in " + folder},
+      {"--list --dir " + other.path() + " Build.ini",
+       "No project 'Build' in " + other.path().substr(0, other.path().size() - 1)},
+      {"--list " + dir_.path(), "No project '' in " + folder},
+  };
+  for (const Missing& m : missing) {
+    SCOPED_TRACE(m.args);
+    Result result = RunRunner(m.args, true);
+    EXPECT_EQ(result.exit_code, 2);
+    EXPECT_EQ(result.out, "vantrel-run: " + m.message + "\n");
+  }
+  EXPECT_FALSE(std::filesystem::exists(dir_ / "nope.ini"));
+  EXPECT_FALSE(std::filesystem::exists(dir_ / ".ini"));
+  EXPECT_FALSE(std::filesystem::exists(other / "Build.ini"));
+  EXPECT_FALSE(std::filesystem::exists(other / "Upper.ini"));
 }
 
 TEST_F(RunnerProcessTest, ExitCodesTellTheOutcome) {

@@ -41,9 +41,18 @@ TEST(FilterFilesTest, NewNameCheck) {
     const char* typed;
     bool accepted;
   };
-  const Case cases[] = {{"Keil", false}, {" Keil ", false},    {"New Filter", true},
-                        {"  ", false},   {"../x", false},      {"a\\b", false},
-                        {"..", false},   {"gcc.strict", true}, {"Keil.flt", false}};
+  const Case cases[] = {{"Keil", false},
+                        {" Keil ", false},
+                        {"New Filter", true},
+                        {"  ", false},
+                        {"../x", false},
+                        {"a\\b", false},
+                        {"..", false},
+                        {"gcc.strict", true},
+                        {"Keil.flt", false},
+                        // the same name ignoring letter case, as on Windows
+                        {"keil", false},
+                        {"KEIL.FLT", false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.typed);
     EXPECT_EQ(NewFilterNameAcceptable(dir.path(), c.typed), c.accepted);
@@ -71,8 +80,12 @@ TEST(FilterFilesTest, SeedCreateAndDeleteStayInTheFolder) {
       "../" + std::filesystem::path(program.path()).parent_path().filename().string() + "/outside";
   EXPECT_EQ(DeleteFilterFile(dir.path(), escape), std::nullopt);
   EXPECT_TRUE(std::filesystem::exists(program / "outside.flt"));
+  EXPECT_THROW(CreateFilterFile(dir.path(), "GCC.Strict"), AppError);  // only letter case differs
+  WriteFile(dir / "gcc.strict.flt", "\"rule\",0,delete\r\n");
   EXPECT_EQ(DeleteFilterFile(dir.path(), "gcc.strict"), dir / "gcc.strict.flt");
   EXPECT_FALSE(std::filesystem::exists(dir / "gcc.strict.flt"));
+  // Deleting keeps a copy in the history, so that nothing is ever lost.
+  EXPECT_EQ(ReadFile(dir / "__History/gcc.strict.flt~0~"), "\"rule\",0,delete\r\n");
 }
 
 }  // namespace

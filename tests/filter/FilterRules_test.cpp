@@ -203,6 +203,33 @@ TEST(LoadFilterRulesTest, NameWithDotMapsToFltFile) {
   EXPECT_EQ(rules[1].Position(), kPositionAbsent);
 }
 
+// The file a filter name stands for whatever its letter case on disk: the exact file first, then
+// another case of the extension, then of the whole name; the run reads what the editor opens.
+TEST(LoadFilterRulesTest, FindsTheFileWhateverItsLetterCase) {
+  ScopedTempDir dir;
+  WriteFile(dir / "Audit.FLT", "\"audit\",0,delete\r\n");
+  WriteFile(dir / "Exact.flt", "\"exact\",0,delete\r\n");
+  WriteFile(dir / "exact.flt", "\"lower\",0,delete\r\n");
+  struct Case {
+    const char* filter;
+    const char* file;
+    const char* search;
+  };
+  const Case cases[] = {
+      {"Audit", "Audit.FLT", "audit"}, {"audit", "Audit.FLT", "audit"},
+      {"Exact", "Exact.flt", "exact"}, {"exact", "exact.flt", "lower"},
+      {"EXACT", "Exact.flt", "exact"},  // no exact file: the first in listing order
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.filter);
+    EXPECT_EQ(FilterFilePath(c.filter, dir.path()), dir / c.file);
+    auto [rules, message] = LoadFilterRules(c.filter, dir.path());
+    EXPECT_EQ(message, "");
+    ASSERT_EQ(rules.size(), 1u);
+    EXPECT_EQ(rules[0].search, c.search);
+  }
+}
+
 // A folder where the file should be cannot be read; it is reported, the command still runs.
 TEST(LoadFilterRulesTest, FolderAtThePathIsUnreadable) {
   ScopedTempDir dir;

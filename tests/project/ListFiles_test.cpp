@@ -39,10 +39,24 @@ TEST(ListFilesTest, ListsMatchingFilesWithoutTheirLastExtension) {
   std::filesystem::create_directory(dir / "Old.ini");
   std::vector<std::string> names = {"kept"};
   ListFiles(dir.path() + "*.ini", names);
-  ASSERT_EQ(names.front(), "kept");  // appends, never empties
-  std::vector<std::string> listed(names.begin() + 1, names.end());
-  std::sort(listed.begin(), listed.end());
-  EXPECT_EQ(listed, (std::vector<std::string>{"", ".hidden", "Build", "build.tools"}));
+  // Appends, never empties; sorted ignoring letter case, whatever order the folder gives.
+  EXPECT_EQ(names, (std::vector<std::string>{"kept", "", ".hidden", "Build", "build.tools"}));
+}
+
+// The order is the same on every system: letter case ignored, so "the first project" is too.
+TEST(ListFilesTest, NamesComeSortedIgnoringLetterCase) {
+  ScopedTempDir dir;
+  for (const char* name : {"zeta.ini", "Alpha.ini", "beta.INI", "alpha2.ini",
+                           "\xC3\x9C"
+                           "bung.ini",
+                           "Mid.ini"}) {
+    WriteFile(dir / name, "");
+  }
+  std::vector<std::string> names;
+  ListFiles(dir.path() + "*.ini", names);
+  EXPECT_EQ(names, (std::vector<std::string>{"Alpha", "alpha2", "beta", "Mid", "zeta",
+                                             "\xC3\x9C"
+                                             "bung"}));
 }
 
 TEST(ListFilesTest, MissingFolderGivesNothing) {

@@ -61,9 +61,19 @@ TEST_F(SettleProjectDirTest, MissingSeedFilesAreNotAnError) {
   EXPECT_FALSE(std::filesystem::exists(root_ / "docs/Vantrel/Keilv312.flt"));
 }
 
-TEST(ProjectFolderTest, ReselectIgnoresLetterCaseElseTakesTheFirst) {
-  std::vector<std::string> names = {"Alpha", "Build"};
+// The exact name wins over one that differs in letter case, which wins over the first entry;
+// letter case is folded beyond ASCII and across the Latin-1 and UTF-8 spellings of a name.
+TEST(ProjectFolderTest, ReselectPrefersTheExactNameThenIgnoresLetterCase) {
+  std::vector<std::string> names = {"Alpha", "Build", "build",
+                                    "\xDC"
+                                    "bung"};
+  EXPECT_EQ(ReselectIndex(names, "build"), 2u);
+  EXPECT_EQ(ReselectIndex(names, "Build"), 1u);
   EXPECT_EQ(ReselectIndex(names, "bUILD"), 1u);
+  EXPECT_EQ(ReselectIndex(names,
+                          "\xC3\xBC"
+                          "bung"),
+            3u);  // "übung" in UTF-8
   EXPECT_EQ(ReselectIndex(names, "Gone"), 0u);
   EXPECT_EQ(ReselectIndex(names, ""), 0u);
   EXPECT_EQ(ReselectIndex({}, "Build"), std::nullopt);
@@ -72,6 +82,11 @@ TEST(ProjectFolderTest, ReselectIgnoresLetterCaseElseTakesTheFirst) {
 TEST(ProjectFolderTest, NewNameCheck) {
   ScopedTempDir dir;
   WriteFile(dir / "New Project.ini", "");
+  WriteFile(dir / "Default.INI", "");
+  WriteFile(dir /
+                "\xDC"
+                "bung.ini",
+            "");  // a Latin-1 name written by an older tool
   struct Case {
     const char* typed;
     bool accepted;
@@ -89,6 +104,11 @@ TEST(ProjectFolderTest, NewNameCheck) {
       {".", false},
       {" . ", false},
       {"dots.are.fine", true},
+      {"new project", false},  // the same name ignoring letter case, as on Windows
+      {"default", false},
+      {"\xC3\xBC"
+       "bung",
+       false},  // "übung" beside the Latin-1 "Übung"
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string("\"") + c.typed + "\"");
@@ -119,11 +139,31 @@ TEST(ProjectFolderTest, CreateDuplicateDelete) {
   EXPECT_EQ(ReadFile(dir / "Other.ini"), "mine");
   EXPECT_FALSE(CopyProjectFile(dir.path(), "Build", "../Outside"));
 
+  EXPECT_FALSE(CopyProjectFile(dir.path(), "Build", "other"));  // differs only in letter case
+  EXPECT_FALSE(std::filesystem::exists(dir / "other.ini"));
+  EXPECT_FALSE(CopyProjectFile(dir.path(), "Build", "  "));
+
+  // Deleting keeps a copy in the history, so that nothing is ever lost.
   EXPECT_TRUE(DeleteProjectFile(dir.path(), "Other"));
   EXPECT_FALSE(std::filesystem::exists(dir / "Other.ini"));
+  EXPECT_EQ(ReadFile(dir / "__History/Other.ini~0~"), "mine");
   std::filesystem::permissions(dir / "Build.ini", std::filesystem::perms::owner_read);
   EXPECT_FALSE(DeleteProjectFile(dir.path(), "Build"));  // read-only: kept, and the caller warns
   EXPECT_TRUE(std::filesystem::exists(dir / "Build.ini"));
+}
+
+// A backslash is no path separator here: a project named so by another program copies and deletes
+// like any other, though no new name may hold one (the folder may be shared with Windows).
+TEST(ProjectFolderTest, ListedNameWithBackslashCopiesAndDeletes) {
+  ScopedTempDir dir;
+  WriteFile(dir / "a\\b.ini", "content");
+  EXPECT_TRUE(IsListedProjectName("a\\b"));
+  EXPECT_FALSE(IsSafeProjectName("a\\b"));
+  ASSERT_TRUE(CopyProjectFile(dir.path(), "a\\b", "copy"));
+  EXPECT_EQ(ReadFile(dir / "copy.ini"), "content");
+  EXPECT_TRUE(DeleteProjectFile(dir.path(), "a\\b"));
+  EXPECT_FALSE(std::filesystem::exists(dir / "a\\b.ini"));
+  EXPECT_EQ(ReadFile(dir / "__History/a\\b.ini~0~"), "content");
 }
 
 }  // namespace

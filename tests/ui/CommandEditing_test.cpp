@@ -56,34 +56,41 @@ TEST_F(CommandEditingTest, SelectingShowsTheCommandAndWritesNothing) {
   EXPECT_EQ(Backups("Build"), backups);
 }
 
-// Every change of a field or flag is written at once, after one backup.
+// Every change of a field or flag is written at once. A field takes one backup when its editing
+// starts; further changes of the same field write through without another one. A flag change
+// takes its own backup every time.
 TEST_F(CommandEditingTest, EachFieldEditIsWrittenOnceWithABackup) {
   struct Case {
     const char* name;
     std::function<void()> edit;
     const char* key;
     const char* expected;
+    int new_backups;
   };
   const Case cases[] = {
       {"title typed", [&] { QTest::keyClicks(Find<QLineEdit>("CommandTitleEdit"), "X"); }, "Title",
-       "BuildX"},
+       "BuildX", 1},
+      {"title typed on", [&] { QTest::keyClicks(Find<QLineEdit>("CommandTitleEdit"), "YZ"); },
+       "Title", "BuildXYZ", 0},
       {"command line typed", [&] { QTest::keyClicks(Find<QLineEdit>("CommandLineEdit"), "!"); },
-       "Command", "make!"},
+       "Command", "make!", 1},
       {"start directory typed", [&] { QTest::keyClicks(Find<QLineEdit>("StartDirEdit"), "/"); },
-       "StartDir", "src/"},
+       "StartDir", "src/", 1},
       {"filter picked",
        [&] {
          auto* filter = Find<QComboBox>("FilterComboBox");
          filter->setCurrentIndex(filter->findText("Keilv312"));
        },
-       "Filter", "Keilv312"},
-      {"filter typed",
+       "Filter", "Keilv312", 1},
+      {"filter typed on",
        [&] { QTest::keyClicks(Find<QComboBox>("FilterComboBox")->lineEdit(), "x"); }, "Filter",
-       "Keilv312x"},
+       "Keilv312x", 0},
       {"interpreter flag", [&] { Find<QCheckBox>("UseCommandCheckBox")->click(); }, "UseCommand",
-       "0"},
+       "0", 1},
       {"return code flag", [&] { Find<QCheckBox>("IgnoreRetCodeCheckBox")->click(); },
-       "IgnoreRetCode", "1"},
+       "IgnoreRetCode", "1", 1},
+      {"title after the flags", [&] { QTest::keyClicks(Find<QLineEdit>("CommandTitleEdit"), "!"); },
+       "Title", "BuildXYZ!", 1},
   };
   Select(0);
   for (const Case& c : cases) {
@@ -91,9 +98,22 @@ TEST_F(CommandEditingTest, EachFieldEditIsWrittenOnceWithABackup) {
     const int backups = Backups("Build");
     c.edit();
     EXPECT_EQ(Stored("Build", "Command1", c.key), c.expected);
-    EXPECT_EQ(Backups("Build"), backups + 1);
+    EXPECT_EQ(Backups("Build"), backups + c.new_backups);
   }
-  EXPECT_EQ(Commands()->item(0)->text(), "BuildX") << "the list shows the typed title";
+  EXPECT_EQ(Commands()->item(0)->text(), "BuildXYZ!") << "the list shows the typed title";
+
+  // Entering the field anew, or showing another command, starts a new editing burst.
+  auto* command_line = Find<QLineEdit>("CommandLineEdit");
+  int backups = Backups("Build");
+  Focus(Find<QLineEdit>("StartDirEdit"));
+  Focus(command_line);
+  QTest::keyClicks(command_line, "ab");
+  EXPECT_EQ(Backups("Build"), ++backups);
+  Select(1);
+  Select(0);
+  QTest::keyClicks(command_line, "c");
+  EXPECT_EQ(Backups("Build"), ++backups);
+  EXPECT_EQ(Stored("Build", "Command1", "Command"), "make!abc");
   EXPECT_TRUE(dialogs_.errors.empty());
 }
 

@@ -22,6 +22,7 @@ class ProjectBarTest : public UiTest {
   QPushButton* DuplicateButton() const { return Find<QPushButton>("DuplicateProjectButton"); }
   void TypeName(const QString& text) {
     List()->lineEdit()->selectAll();
+    QTest::keyClick(List()->lineEdit(), Qt::Key_Backspace);
     QTest::keyClicks(List()->lineEdit(), text);
     ASSERT_EQ(List()->currentText(), text);
   }
@@ -114,7 +115,7 @@ TEST_F(ProjectBarTest, DuplicateProposesAFreeNameAndCopiesTheProject) {
 TEST_F(ProjectBarTest, DeleteSelectsTheNeighbourAndDelKeyOnlyWhenPickOnly) {
   for (const char* name : {"A", "B", "C"}) WriteProject(name, "");
   StartInProjects();
-  // The list keeps the folder's own order.
+  // The list comes sorted ignoring letter case.
   const QStringList names = ProjectEntries();
   ASSERT_EQ(names.size(), 3);
   PickProject(names[1]);
@@ -195,6 +196,76 @@ TEST_F(ProjectBarTest, ChoosingAnotherFolderScansIt) {
   EXPECT_EQ(ProjectEntries(), QStringList({"There"}));
   EXPECT_EQ(form_->windowTitle(), "There - Vantrel");
   EXPECT_FALSE(platform::FileExists(other + "/Default.ini"));
+}
+
+// A project whose file name is not UTF-8 (Latin-1, from an older tool) is shown decoded but
+// loaded, edited, reselected at the next start and deleted under its own bytes: no second file
+// with a replacement character ever appears. Its history copy outlives the deletion.
+TEST_F(ProjectBarTest, FileNamesTravelAsTheirBytes) {
+  const std::string latin1 =
+      "\xDC"
+      "bung";
+  WriteProject("Alpha", "");
+  WriteProject(latin1, kThreeCommands);
+  StartInProjects();
+  ASSERT_EQ(ProjectEntries(), QStringList({"Alpha", QString::fromUtf8("\xC3\x9C"
+                                                                      "bung")}));
+  PickProject(
+      QString::fromUtf8("\xC3\x9C"
+                        "bung"));
+  EXPECT_EQ(CommandTitles(), QStringList({"Build", "Clean", "Test"}));
+  QTest::keyClicks(Find<QLineEdit>("CommandLineEdit"), " -j2");
+  EXPECT_EQ(Stored(latin1, "Command1", "Command"), "make -j2");
+
+  CloseWindow();
+  StartInProjects();
+  EXPECT_EQ(List()->currentText(), QString::fromUtf8("\xC3\x9C"
+                                                     "bung"));
+  EXPECT_EQ(CommandTitles(), QStringList({"Build", "Clean", "Test"}));
+
+  Focus(List());
+  QTest::keyClick(List(), Qt::Key_Delete);
+  EXPECT_FALSE(platform::FileExists(projects_ + latin1 + ".ini"));
+  EXPECT_NE(ReadFile(projects_ + "__History/" + latin1 + ".ini~1~").find("make -j2"),
+            std::string::npos)
+      << "the deleted project is kept in the history";
+  std::size_t files = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(projects_)) {
+    files += entry.is_regular_file() ? 1 : 0;
+  }
+  EXPECT_EQ(files, 1u) << "only Alpha.ini is left";
+  EXPECT_TRUE(dialogs_.errors.empty());
+}
+
+// New and Duplicate refuse a name that differs from a project only in letter case (as the
+// Windows file system would) and a blank one; a project named with a backslash by another
+// program duplicates under a typed name with its content.
+TEST_F(ProjectBarTest, NewNamesNeverCollideIgnoringLetterCase) {
+  WriteProject("Default", "");
+  WriteProject("a\\b", kThreeCommands);
+  StartInProjects();
+  NewButton()->click();
+  for (const char* typed : {"default", "DEFAULT ", "a\\B"}) {
+    SCOPED_TRACE(typed);
+    TypeName(typed);
+    EXPECT_FALSE(NewButton()->isEnabled());
+  }
+  PickProject("a\\b");
+
+  DuplicateButton()->click();
+  for (const char* typed : {"", "   ", "default", "Copy/of"}) {
+    SCOPED_TRACE(typed);
+    TypeName(typed);
+    EXPECT_FALSE(DuplicateButton()->isEnabled());
+    QTest::keyClick(List()->lineEdit(), Qt::Key_Return);
+    EXPECT_EQ(DuplicateButton()->text(), "OK") << "nothing was confirmed";
+  }
+  TypeName("Copy");
+  QTest::keyClick(List()->lineEdit(), Qt::Key_Return);
+  EXPECT_EQ(List()->currentText(), "Copy");
+  EXPECT_EQ(Stored("Copy", "Command2", "Command"), "make clean");
+  EXPECT_FALSE(platform::FileExists(projects_ + ".ini"));
+  EXPECT_TRUE(dialogs_.errors.empty());
 }
 
 }  // namespace
