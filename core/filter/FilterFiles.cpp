@@ -30,11 +30,15 @@ std::optional<std::vector<std::string>> ReadRuleLines(const std::string& path, s
   return lines;
 }
 
-bool WriteRuleLines(const std::string& path, const std::vector<std::string>& lines) {
+std::string RuleFileContent(const std::vector<std::string>& lines) {
   std::string content(kFilterFileHeader);
   content += "\r\n";
   for (const std::string& line : lines) content.append(line).append("\r\n");
-  return platform::ReplaceFileContent(path, content);
+  return content;
+}
+
+bool WriteRuleLines(const std::string& path, const std::vector<std::string>& lines) {
+  return platform::ReplaceFileContent(path, RuleFileContent(lines));
 }
 
 bool IsSafeFilterName(std::string_view name) {

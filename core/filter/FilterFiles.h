@@ -20,8 +20,12 @@ inline constexpr std::string_view kFilterFileHeader =
 // std::nullopt and the system's reason in `error` when the file cannot be read.
 std::optional<std::vector<std::string>> ReadRuleLines(const std::string& path, std::string& error);
 
-// Writes the header line, then the rule lines, each ending in CR LF, replacing the file in one
-// step. False when it cannot be written (the file is then as it was).
+// The text of a filter file holding `lines`: the header line, then the lines, each ending in
+// CR LF. What "Apply" writes, and so what the next run reads.
+std::string RuleFileContent(const std::vector<std::string>& lines);
+
+// Writes RuleFileContent(lines), replacing the file in one step. False when it cannot be
+// written (the file is then as it was).
 bool WriteRuleLines(const std::string& path, const std::vector<std::string>& lines);
 
 // Whether a new filter's name may name a file in the project folder: no path separator of any

@@ -2,7 +2,9 @@
 
 #include <cstddef>
 #include <functional>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "filter/FilterRules.h"
@@ -59,5 +61,10 @@ using UnknownActionHandler = std::function<void(std::size_t rule_index)>;
 // whole list, each removed line costs as much as moving every line after it.
 void FilterLine(const FilterRules& rules, LineList& lines, std::ptrdiff_t& index,
                 const UnknownActionHandler& on_unknown_action);
+
+// The index of the rule FilterLine carries out on `line` (the first that matches, by step 2
+// above), or std::nullopt when none matches. FilterLine drops a blank line before it tries any
+// rule, so the answer for a blank line is no rule FilterLine would use.
+std::optional<std::size_t> MatchingRule(const FilterRules& rules, std::string_view line);
 
 }  // namespace vantrel
