@@ -6,6 +6,7 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QFileInfo>
+#include <QKeySequence>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
@@ -21,6 +22,7 @@
 #include "ui/FilterForm.h"
 #include "ui/NameItems.h"
 #include "ui/QtText.h"
+#include "ui/StartShownField.h"
 
 namespace vantrel {
 
@@ -41,6 +43,20 @@ CommandEditor::CommandEditor(CommandColumn column, CommandMenu menu, CommandPage
                    [this](QPoint at) {
                      menu_.CommandPopup->popup(column_.CommandList->viewport()->mapToGlobal(at));
                    });
+  // Shift+F10 opens the menu as the Menu key and a right click do, at the selected command.
+  auto* menu_key = new QAction(column_.CommandList);
+  menu_key->setShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F10));
+  menu_key->setShortcutContext(Qt::WidgetShortcut);
+  column_.CommandList->addAction(menu_key);
+  QObject::connect(menu_key, &QAction::triggered, column_.CommandList, [this] {
+    QListWidget* list = column_.CommandList;
+    const QListWidgetItem* item = list->currentItem();
+    const QPoint at = item ? list->visualItemRect(item).bottomLeft() : QPoint(0, 0);
+    menu_.CommandPopup->popup(list->viewport()->mapToGlobal(at));
+  });
+  // A click on the command already selected reads it again: another program may have changed
+  // the file, and the next keystroke would otherwise write the stale fields back.
+  actions.Connect(column_.CommandList, &QListWidget::itemClicked, [this] { CommandListClick(); });
   // A disabled list passes a right click on to its column.
   QObject::connect(
       column_.LhPanel, &QWidget::customContextMenuRequested, column_.LhPanel,
@@ -90,6 +106,10 @@ CommandEditor::CommandEditor(CommandColumn column, CommandMenu menu, CommandPage
                    [this](QWidget*, QWidget* now) {
                      if (IsCommandField(now)) project_.BeginFieldEditing();
                    });
+
+  for (QLineEdit* field : {page_.CommandTitleEdit, page_.CommandLineEdit, page_.StartDirEdit}) {
+    start_shown_.push_back(new StartShownField(field));
+  }
 
   // A click on "Env.Var" leaves the focus in the command line, which would otherwise lose its
   // selection, the text that the inserted name is to replace.
@@ -199,6 +219,8 @@ void CommandEditor::CommandListClick() {
     page_.FilterComboBox->setEditText(ShownName(values.Filter));
     page_.UseCommandCheckBox->setChecked(values.UseCommand);
     page_.IgnoreRetCodeCheckBox->setChecked(values.IgnoreRetCode);
+    // A long command line shows its start, where the program's name is.
+    for (StartShownField* field : start_shown_) field->ShowStart();
   }
   SetCommandFieldsEnabled(selected.has_value());
   UpdateColumn();
@@ -257,7 +279,9 @@ void CommandEditor::DuplicateCommandClick() {
 
 void CommandEditor::ShowEditCommandPage() {
   pages_->setCurrentWidget(page_.ConfigTab);
+  // The proposed title ("NewCommand", "Copy of ...") is selected, so typing replaces it.
   page_.CommandTitleEdit->setFocus();
+  page_.CommandTitleEdit->selectAll();
 }
 
 void CommandEditor::SetStartDirButtonClick() {
@@ -272,11 +296,11 @@ void CommandEditor::SetStartDirButtonClick() {
 void CommandEditor::EditFilterButtonClick() {
   filter_form_->CurrentFilter = TypedName(page_.FilterComboBox, shown_filter_);
   filter_form_->FilterDir = project_.ProjectDir;
-  // Filters created or deleted before a cancel stay so on disk; the choice is refreshed only
-  // after "Ok".
-  if (filter_form_->exec() != QDialog::Accepted) return;
+  const bool accepted = filter_form_->exec() == QDialog::Accepted;
+  // Filters may have been created or deleted before either button: the choice lists what is
+  // on disk now, or a run would meet a filter that is gone.
   FillFilterChoice();
-  CommandListClick();
+  if (accepted) CommandListClick();
 }
 
 void CommandEditor::InsertEnvVarButtonClick() {

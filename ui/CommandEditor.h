@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "project/ProjectFile.h"
 #include "ui/ToolFormWidgets.h"
@@ -13,6 +14,7 @@ namespace vantrel {
 
 class TEnvForm;
 class TFilterEditForm;
+class StartShownField;
 
 // The command list and the "Edit Command" page: showing the selected command, writing every
 // field and flag at once, and adding, duplicating, deleting and moving commands; with the two
@@ -75,6 +77,8 @@ class CommandEditor {
   // Set while CommandListClick puts the selected command's values into the fields, so that the
   // fields' change handlers write nothing.
   bool LoadingCommand = false;
+  // The text fields that show a command's values from their start.
+  std::vector<StartShownField*> start_shown_;
   // The filter name the choice was last filled with, as its bytes: written back unchanged while
   // the shown text is its own.
   std::string shown_filter_;

@@ -24,12 +24,22 @@ std::optional<QString> RunFileDialog(QWidget* owner, const FileDialogRequest& re
 
 }  // namespace
 
+QString WrappablePaths(const QString& text) {
+  QString wrappable;
+  wrappable.reserve(text.size() + text.size() / 8);
+  for (QChar c : text) {
+    wrappable += c;
+    if (c == u'/' || c == u'\\') wrappable += QChar(0x200B);  // zero-width space
+  }
+  return wrappable;
+}
+
 void QtUserDialogs::ShowError(QWidget* owner, const QString& message) {
-  QMessageBox::critical(owner, QStringLiteral("Vantrel"), message);
+  QMessageBox::critical(owner, QStringLiteral("Vantrel"), WrappablePaths(message));
 }
 
 void QtUserDialogs::ShowWarning(QWidget* owner, const QString& caption, const QString& text) {
-  QMessageBox::warning(owner, caption, text);
+  QMessageBox::warning(owner, caption, WrappablePaths(text));
 }
 
 bool QtUserDialogs::AskYesNo(QWidget* owner, const QString& caption, const QString& text) {

@@ -11,6 +11,10 @@ class QWidget;
 
 namespace vantrel {
 
+// `text` with a line-break opportunity (a zero-width space) after every path separator, so that
+// a message box wraps a long path instead of cutting it off.
+QString WrappablePaths(const QString& text);
+
 // What a file dialog is opened with.
 struct FileDialogRequest {
   QString caption;         // empty: the toolkit's own title

@@ -3,8 +3,10 @@
 #include <QHBoxLayout>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QShowEvent>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <string_view>
 
 #include "common/Environment.h"
@@ -28,6 +30,8 @@ constexpr int kBetweenButtons = 22;
 constexpr int kBelowCancel = 10;  // beyond the list's bottom margin
 
 const QString kSettingsGroup = QStringLiteral("InsertEnvForm");
+// The widest name the list grows to show whole, in pixels.
+constexpr int kWidestFitted = 480;
 
 }  // namespace
 
@@ -62,6 +66,8 @@ TEnvForm::TEnvForm(QWidget* parent) : QDialog(parent) {
   layout->addLayout(buttons);
 
   connect(ok_button_, &QPushButton::clicked, this, &QDialog::accept);
+  // A double click on a name inserts it, as selecting it and pressing "Ok" does.
+  connect(env_list_, &QListWidget::itemDoubleClicked, this, &QDialog::accept);
   connect(cancel_button_, &QPushButton::clicked, this, &QDialog::reject);
   resize(kDesignedWidth, kDesignedHeight);
 }
@@ -93,6 +99,22 @@ void TEnvForm::FormShow() {
   names_ = EnvironmentVariableNames();
   for (const std::string& name : names_) env_list_->addItem(ToQt(name));
   env_list_->clearSelection();
+  FitWidthToNames();
+  // Typing a name's first letters goes to it.
+  env_list_->setFocus();
+}
+
+void TEnvForm::FitWidthToNames() {
+  int widest = 0;
+  for (int i = 0; i < env_list_->count(); ++i) {
+    widest =
+        std::max(widest, env_list_->fontMetrics().horizontalAdvance(env_list_->item(i)->text()));
+  }
+  // Room for the frame, the scroll bar and a little air; a name wider than the cap is rare and
+  // the dialog can still be widened by hand.
+  const int wanted = std::min(widest, kWidestFitted) + 2 * env_list_->frameWidth() +
+                     env_list_->verticalScrollBar()->sizeHint().width() + kMargin;
+  if (env_list_->width() < wanted) resize(width() + wanted - env_list_->width(), height());
 }
 
 }  // namespace vantrel

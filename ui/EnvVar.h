@@ -13,7 +13,8 @@ namespace vantrel {
 // The environment-variable picker ("Insert Environment Var"): a modal list of the names of the
 // program's environment variables, made once and shown again and again. Every showing lists the
 // environment as it is then, in the order of the environment block, unsorted, with nothing
-// selected. Its placement is kept in the settings group "InsertEnvForm".
+// selected, and the list has the keyboard focus (typing goes to a name). A double click on a
+// name chooses it like "Ok". Its placement is kept in the settings group "InsertEnvForm".
 class TEnvForm : public QDialog {
   Q_OBJECT
  public:
@@ -31,6 +32,8 @@ class TEnvForm : public QDialog {
   // Lists the name part (the text before the first "=") of every environment entry whose name
   // part is not empty.
   void FormShow();
+  // Widens the dialog until the list shows its longest name whole (up to a limit).
+  void FitWidthToNames();
 
   // The listed names as bytes, in step with the rows of `env_list_`.
   std::vector<std::string> names_;

@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
+#include <utility>
 #include <vector>
 
 #include "common/AppError.h"
@@ -99,6 +100,11 @@ void ProjectBar::ProjectListChange() {
 }
 
 bool ProjectBar::KeyDown(QObject* watched, int key) {
+  const bool in_list = watched == bar_.ProjectList || watched == bar_.ProjectList->lineEdit();
+  if (in_list && key == Qt::Key_Escape && (naming_new_project_ || naming_duplicate_)) {
+    CancelNaming();
+    return true;
+  }
   if (watched == bar_.ProjectList) {
     if (key != Qt::Key_Delete || bar_.ProjectList->isEditable()) return false;
     DeleteProjectButtonClick();
@@ -117,6 +123,8 @@ void ProjectBar::NewProjectButtonClick() {
     naming_new_project_ = true;
     SetProjectListEditable(true);
     bar_.ProjectList->setEditText(QStringLiteral("New Project"));
+    // Typing replaces the proposal.
+    bar_.ProjectList->lineEdit()->selectAll();
     bar_.ProjectList->setFocus();
     bar_.NewProjectButton->setText(QStringLiteral("OK"));
     SetDefaultButton(bar_.NewProjectButton, true);
@@ -140,6 +148,7 @@ void ProjectBar::DuplicateProjectButtonClick() {
     SetProjectListEditable(true);
     duplicate_proposal_ = ProposeDuplicateName(project_.ProjectDir, duplicate_source_);
     bar_.ProjectList->setEditText(ShownName(duplicate_proposal_));
+    bar_.ProjectList->lineEdit()->selectAll();
     bar_.ProjectList->setFocus();
     bar_.DuplicateProjectButton->setText(QStringLiteral("OK"));
     SetDefaultButton(bar_.DuplicateProjectButton, true);
@@ -159,6 +168,27 @@ void ProjectBar::DuplicateProjectButtonClick() {
   bar_.DuplicateProjectButton->setEnabled(true);
   SetDefaultButton(bar_.DuplicateProjectButton, false);
   AddProjectEntry(target);
+}
+
+void ProjectBar::CancelNaming() {
+  naming_new_project_ = false;
+  naming_duplicate_ = false;
+  for (auto [button, caption] :
+       {std::pair{bar_.NewProjectButton, QStringLiteral("New")},
+        std::pair{bar_.DuplicateProjectButton, QStringLiteral("Duplicate")}}) {
+    button->setText(caption);
+    button->setEnabled(true);
+    SetDefaultButton(button, false);
+  }
+  SetProjectListEditable(false);
+  // Back to the entry of the project that is loaded; nothing is loaded anew.
+  QComboBox* list = bar_.ProjectList;
+  const QSignalBlocker quiet(list);
+  int loaded = -1;
+  for (int i = 0; i < list->count() && loaded < 0; ++i) {
+    if (!project_.ProjectName.empty() && ItemName(list, i) == project_.ProjectName) loaded = i;
+  }
+  list->setCurrentIndex(loaded);
 }
 
 void ProjectBar::AddProjectEntry(const std::string& name) {

@@ -38,7 +38,8 @@ class ProjectBar {
   // and loads it.
   void ScanProjects();
   // The window-wide keys the bar takes: Del on the (not editable) project list deletes the
-  // project; Enter presses the default button. True when the key was used.
+  // project; Esc in the list ends the naming of a project; Enter presses the default button.
+  // True when the key was used.
   bool KeyDown(QObject* watched, int key);
 
  private:
@@ -48,6 +49,9 @@ class ProjectBar {
   void DuplicateProjectButtonClick();
   void DeleteProjectButtonClick();
   void SetProjectDirButtonClick();
+  // Esc while a name is typed: both naming states end, nothing is created, and the list shows
+  // the loaded project again.
+  void CancelNaming();
   void LoadSelectedProject();
   void SetProjectListEditable(bool editable);
   void SetDefaultButton(QPushButton* button, bool is_default);

@@ -4,6 +4,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
@@ -11,6 +12,7 @@
 #include <functional>
 
 #include "UiFixture.h"
+#include "project/IniFile.h"
 
 namespace vantrel::testing {
 namespace {
@@ -206,6 +208,43 @@ TEST_F(CommandEditingTest, BrowsingTheStartDirectoryWritesTheChoice) {
   dialogs_.folder_answer.reset();
   Find<QPushButton>("SetStartDirButton")->click();
   EXPECT_EQ(Stored("Build", "Command1", "StartDir"), projects_) << "a cancel changes nothing";
+}
+
+// A new command's proposed title is selected, so typing replaces it; a long command line shows
+// its start; a click on the selected command reads it again from the file.
+TEST_F(CommandEditingTest, ShowingACommandReadsTheFileAndShowsTheStart) {
+  Find<QPushButton>("NewCmdButton")->click();
+  auto* title = Find<QLineEdit>("CommandTitleEdit");
+  QTest::keyClicks(title, "Lint");
+  EXPECT_EQ(title->text(), "Lint");
+  EXPECT_EQ(Commands()->currentItem()->text(), "Lint");
+
+  const std::string long_line = "make " + std::string(300, 'x');
+  IniFile(projects_ + "Build.ini").WriteString("Command1", "Command", long_line);
+  Select(0);
+  auto* command_line = Find<QLineEdit>("CommandLineEdit");
+  EXPECT_EQ(command_line->text().toStdString(), long_line);
+  EXPECT_EQ(command_line->cursorPosition(), 0);
+
+  // Another program changes the file; clicking the selected command shows the change, and the
+  // next keystroke writes on top of it.
+  IniFile(projects_ + "Build.ini").WriteString("Command1", "Command", "ninja");
+  const QRect row = Commands()->visualItemRect(Commands()->item(0));
+  QTest::mouseClick(Commands()->viewport(), Qt::LeftButton, {}, row.center());
+  EXPECT_EQ(command_line->text(), "ninja");
+  QTest::keyClicks(command_line, " -v");
+  EXPECT_EQ(Stored("Build", "Command1", "Command"), "ninja -v");
+}
+
+// Shift+F10 opens the command list's menu, as the Menu key and a right click do.
+TEST_F(CommandEditingTest, ShiftF10OpensTheCommandMenu) {
+  Select(1);
+  Focus(Commands());
+  auto* menu = Commands()->findChild<QMenu*>("CommandPopup");
+  ASSERT_NE(menu, nullptr);
+  QTest::keyClick(Commands(), Qt::Key_F10, Qt::ShiftModifier);
+  EXPECT_TRUE(menu->isVisible());
+  menu->close();
 }
 
 }  // namespace

@@ -162,5 +162,29 @@ TEST_F(InsertEnvVarTest, NothingInsertedWithoutAUsableChoice) {
   }
 }
 
+// The list takes the keyboard focus, so typing goes to a name; a double click on a name chooses
+// it like "Ok"; the list is wide enough to show a long name whole.
+TEST(EnvFormTest, DoubleClickChoosesAndTheListFitsTheNames) {
+  const EnvironmentEntry long_name("VANTREL_PICKER_WITH_A_RATHER_LONG_NAME_OF_MANY_WORDS=1");
+  TEnvForm picker;
+  picker.show();
+  QApplication::setActiveWindow(&picker);
+  auto* list = picker.findChild<QListWidget*>("EnvList");
+  EXPECT_TRUE(list->hasFocus());
+  const int row = static_cast<int>(
+      Listed(picker).indexOf("VANTREL_PICKER_WITH_A_RATHER_LONG_NAME_OF_MANY_WORDS"));
+  ASSERT_GE(row, 0);
+  EXPECT_GE(list->viewport()->width(),
+            list->fontMetrics().horizontalAdvance(list->item(row)->text()));
+  list->scrollToItem(list->item(row));
+  const QRect rect = list->visualItemRect(list->item(row));
+  // A double click as the window system delivers it: a click, then the second press.
+  QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, rect.center());
+  QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, rect.center());
+  EXPECT_FALSE(picker.isVisible());
+  EXPECT_EQ(picker.result(), QDialog::Accepted);
+  EXPECT_EQ(picker.SelectedName(), "VANTREL_PICKER_WITH_A_RATHER_LONG_NAME_OF_MANY_WORDS");
+}
+
 }  // namespace
 }  // namespace vantrel::testing

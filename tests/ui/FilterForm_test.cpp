@@ -367,8 +367,8 @@ TEST_F(FilterFormTest, PlacementAndRuleListWidthAreStored) {
 using FilterEditorWindowTest = UiTest;
 
 // The main window opens the editor on its filter field's name and its project folder; after Ok
-// its filter choice lists the folder again and the command's stored filter shows again, after
-// Cancel nothing changes in the window.
+// its filter choice lists the folder again and the command's stored filter shows again; after
+// Cancel the choice lists the folder again too, since filters may have been made or deleted.
 TEST_F(FilterEditorWindowTest, EditFilterButtonOpensTheEditorAndRefreshesAfterOk) {
   WriteProject("Build", kThreeCommands);
   WriteFile(projects_ + "Keilv312.flt", ReadFile(exe_dir_ + "Keilv312.flt"));
@@ -404,7 +404,7 @@ TEST_F(FilterEditorWindowTest, EditFilterButtonOpensTheEditorAndRefreshesAfterOk
                editor->findChild<QPushButton*>("CancelButton")->click();
              });
   EXPECT_TRUE(platform::FileExists(projects_ + "Late.flt"));
-  EXPECT_LT(filter_field->findText("Late"), 0) << "not listed after Cancel";
+  EXPECT_GE(filter_field->findText("Late"), 0) << "what is on disk is listed after Cancel too";
   EXPECT_EQ(Stored("Build", "Command1", "Filter"), "kEILV312");
 }
 

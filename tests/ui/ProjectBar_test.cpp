@@ -11,6 +11,7 @@
 #include "UiFixture.h"
 #include "platform/FileSystem.h"
 #include "project/ProjectFolder.h"
+#include "ui/Dialogs.h"
 
 namespace vantrel::testing {
 namespace {
@@ -266,6 +267,44 @@ TEST_F(ProjectBarTest, NewNamesNeverCollideIgnoringLetterCase) {
   EXPECT_EQ(Stored("Copy", "Command2", "Command"), "make clean");
   EXPECT_FALSE(platform::FileExists(projects_ + ".ini"));
   EXPECT_TRUE(dialogs_.errors.empty());
+}
+
+// The proposed names are selected, so typing replaces them; Esc ends the naming, creates
+// nothing and shows the loaded project again.
+TEST_F(ProjectBarTest, TypingReplacesTheProposalAndEscCancelsTheNaming) {
+  WriteProject("Build", kThreeCommands);
+  StartInProjects();
+  struct Case {
+    const char* name;
+    QPushButton* button;
+    const char* caption;
+  };
+  const Case cases[] = {{"new project", NewButton(), "New"},
+                        {"duplicate", DuplicateButton(), "Duplicate"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.button->click();
+    QTest::keyClicks(List()->lineEdit(), "Mine");
+    EXPECT_EQ(List()->currentText(), "Mine");
+    QTest::keyClick(List()->lineEdit(), Qt::Key_Escape);
+    EXPECT_FALSE(List()->isEditable());
+    EXPECT_EQ(c.button->text(), c.caption);
+    EXPECT_FALSE(c.button->isDefault());
+    EXPECT_EQ(List()->currentText(), "Build");
+    EXPECT_EQ(form_->windowTitle(), "Build - Vantrel");
+    EXPECT_FALSE(platform::FileExists(projects_ + "Mine.ini"));
+  }
+  EXPECT_EQ(ProjectEntries(), QStringList({"Build"}));
+}
+
+// Message boxes may break a long path after each separator instead of cutting it off; the text
+// reads the same.
+TEST(WrappablePathsTest, EverySeparatorMayBreak) {
+  const QString path = QStringLiteral("Cannot create file \"/home/user/Vantrel/a\\b.ini\".");
+  const QString wrappable = WrappablePaths(path);
+  EXPECT_EQ(wrappable.count(QChar(0x200B)), 5);
+  EXPECT_EQ(QString(wrappable).remove(QChar(0x200B)), path);
+  EXPECT_TRUE(wrappable.contains(QStringLiteral("/\u200Bhome/\u200Buser")));
 }
 
 }  // namespace
