@@ -29,14 +29,15 @@ IniDocument IniFile::Load() const {
 }
 
 void IniFile::Update(const std::function<void(IniDocument&)>& change) {
-  if (platform::IsReadOnlyFile(path_)) throw AppError::UnableToWrite(path_);
   std::optional<IniText> file = LoadForChange(path_);
   if (!file) throw AppError::UnableToWrite(path_);
   IniDocument doc = IniDocument::Parse(file->text);
   change(doc);
   std::string after = doc.Serialize();
-  // Nothing changed (erasing a missing section, say): leave the file, or its absence, alone.
+  // Nothing changed (erasing a missing section, a load whose order section is in step): leave
+  // the file, or its absence, alone. So a read-only project that is in step loads and runs.
   if (after == file->text) return;
+  if (platform::IsReadOnlyFile(path_)) throw AppError::UnableToWrite(path_);
   if (!platform::ReplaceFileContent(path_, EncodeIniFile(file->encoding, after))) {
     throw AppError::UnableToWrite(path_);
   }

@@ -15,7 +15,8 @@ namespace vantrel {
 // Reading (Load) never fails: a missing or unreadable file reads as an empty document, in which
 // every lookup finds nothing. Writes throw AppError "Unable to write to <path>" and leave the
 // file as it was when:
-//   - the file exists but cannot be read (so its content would be lost), or is read-only;
+//   - the file exists but cannot be read (so its content would be lost), or is read-only and
+//     the write would change it (a write that changes nothing never fails on a read-only file);
 //   - the folder is missing, or refuses a new file while there is none to write in place;
 //   - a name or value would break the file's structure (see IniDocument::IsWritable).
 // A file in UTF-16 (it starts with a UTF-16 byte-order mark) is read as UTF-8 and written back

@@ -60,10 +60,10 @@ std::vector<CommandEntry> UpgradeLayout(IniDocument& doc) {
 
   for (std::size_t i = 0; i < commands.size(); ++i) {
     const std::string section = CommandSection(static_cast<std::int32_t>(i));
-    doc.Write(section, "Title", QuoteForStorage(commands[i].title));
-    doc.Write(section, "Command", QuoteForStorage(commands[i].command));
-    doc.Write(section, "StartDir", QuoteForStorage(commands[i].start_dir));
-    doc.Write(section, "Filter", QuoteForStorage(commands[i].filter));
+    doc.Write(section, "Title", QuoteToReadBack(commands[i].title));
+    doc.Write(section, "Command", QuoteToReadBack(commands[i].command));
+    doc.Write(section, "StartDir", QuoteToReadBack(commands[i].start_dir));
+    doc.Write(section, "Filter", QuoteToReadBack(commands[i].filter));
     doc.Write(section, "UseCommand", commands[i].use_command ? "1" : "0");
   }
   doc.Write(kConfigSection, "Version", "1");

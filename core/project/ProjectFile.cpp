@@ -26,6 +26,12 @@ void WriteOrderInto(IniDocument& doc, const std::vector<CommandEntry>& commands)
   }
 }
 
+// N when `section` is "Command" (any letter case) followed by a number N (by the number rule).
+std::optional<std::int32_t> CommandNumberOf(std::string_view section) {
+  if (section.size() <= 7 || !EqualsNoCase(section.substr(0, 7), "Command")) return std::nullopt;
+  return ParseNumber(section.substr(7));
+}
+
 // The command list of a file in the current layout: the order section's items, each naming a
 // section Command<N> whose Title is not empty.
 std::vector<CommandEntry> ReadOrderedCommands(const IniDocument& doc) {
@@ -33,10 +39,12 @@ std::vector<CommandEntry> ReadOrderedCommands(const IniDocument& doc) {
   const std::int32_t count = CountedKeys(doc, kOrderSection, "Count", "Item");
   for (std::int32_t k = 0; k < count; ++k) {
     std::string item = doc.Read(kOrderSection, Numbered("Item", k)).value_or("");
-    if (item.empty()) continue;
-    std::int32_t number = NumberOr(item.size() > 7 ? std::string_view(item).substr(7) : "", 0);
+    // Only an item naming a section Command<N> is a command: any other section would be run
+    // with the values of Command0.
+    std::optional<std::int32_t> number = CommandNumberOf(item);
+    if (!number) continue;
     std::string title = doc.Read(item, "Title").value_or("");
-    if (!title.empty()) list.push_back({std::move(title), number});
+    if (!title.empty()) list.push_back({std::move(title), *number});
   }
   return list;
 }
@@ -60,8 +68,7 @@ bool HasCurrentLayoutOrder(const IniDocument& doc) {
   const std::int32_t count = CountedKeys(doc, kOrderSection, "Count", "Item");
   for (std::int32_t k = 0; k < count; ++k) {
     const std::string item = doc.Read(kOrderSection, Numbered("Item", k)).value_or("");
-    if (item.size() > 7 && EqualsNoCase(item.substr(0, 7), "Command") &&
-        ParseNumber(std::string_view(item).substr(7)) && doc.Read(item, "Title")) {
+    if (CommandNumberOf(item) && doc.Read(item, "Title")) {
       return true;
     }
   }
@@ -76,6 +83,14 @@ std::string QuoteForStorage(std::string_view value) {
   if (value.size() >= 2 && value.front() == '"' && value.back() == '"') {
     return "\"" + std::string(value) + "\"";
   }
+  return std::string(value);
+}
+
+std::string QuoteToReadBack(std::string_view value) {
+  const bool blank_ends = !value.empty() && (TrimBlanks(value).size() != value.size());
+  const bool quoted = value.size() >= 2 && value.front() == value.back() &&
+                      (value.front() == '"' || value.front() == '\'');
+  if (blank_ends || quoted) return "\"" + std::string(value) + "\"";
   return std::string(value);
 }
 

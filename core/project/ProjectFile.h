@@ -25,6 +25,12 @@ std::string CommandSection(std::int32_t number);
 // as it was passed.
 std::string QuoteForStorage(std::string_view value);
 
+// The stored form of `value` that reads back exactly as `value`, whatever it holds: wrapped in
+// one more pair of double quotes when reading would otherwise drop something (blanks or tabs at
+// either end, or an enclosing pair of quotes of either kind). Used where values are carried over
+// from what was read, so that they read back as they did.
+std::string QuoteToReadBack(std::string_view value);
+
 // One entry of the command list: the title shown and the number of the section holding it.
 struct CommandEntry {
   std::string title;

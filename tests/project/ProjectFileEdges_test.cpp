@@ -87,6 +87,25 @@ TEST_F(ProjectFileEdgesTest, HandMadeFilesLoadWholeAndStayTheirKind) {
   }
 }
 
+// The upgrade keeps what the older layout read: titles and values protected by quotes or with
+// blanks at their ends read back the same after it, and none drops out.
+TEST_F(ProjectFileEdgesTest, UpgradeKeepsQuotedTitlesAndValues) {
+  WriteFile(dir_ / "P.ini",
+            "['Deploy']\r\nCommand=\" make \"\r\n['']\r\nCommand=x\r\n"
+            "[\"Both\"]\r\nStartDir='src'\r\n");
+  ProjectFile project;
+  project.ProjectDir = dir_.path();
+  project.LoadProject("P", nullptr);
+  EXPECT_EQ(Titles(project), (std::vector<std::string>{"'Deploy'", "''", "\"Both\""}));
+  EXPECT_EQ(project.ReadCommand(project.Commands[0].number).Command, " make ");
+  EXPECT_EQ(project.ReadCommand(project.Commands[0].number).Title, "'Deploy'");
+  EXPECT_EQ(project.ReadCommand(project.Commands[2].number).StartDir, "src");
+  ProjectFile again;
+  again.ProjectDir = dir_.path();
+  again.LoadProject("P", nullptr);
+  EXPECT_EQ(again.Commands, project.Commands);
+}
+
 // Huge counts stop at the last key present: the same list, in no time, and the source paths too.
 TEST_F(ProjectFileEdgesTest, CountsStopAtTheLastKeyPresent) {
   ProjectFile project = LoadFixture("huge_counts_current.ini");

@@ -99,11 +99,12 @@ TEST_F(ProjectFileTest, OrderEntriesWithoutTitleDropOutOfTheOrder) {
                              "Item2=\r\nItem3=Misc\r\nItem4=Command9\r\nItem9=Command3\r\n"
                              "[Command3]\r\nTitle=Three\r\n[Command7]\r\nTitle=\r\n"
                              "[Misc]\r\nTitle=Odd one\r\n");
-  // Command7 has an empty title and Command9 none; Misc is no Command<N>, so its number is 0.
-  EXPECT_EQ(project.Commands, List({{"Three", 3}, {"Odd one", 0}}));
+  // Command7 has an empty title and Command9 none; Misc is no Command<N>: listing it would run
+  // the values of Command0.
+  EXPECT_EQ(project.Commands, List({{"Three", 3}}));
   const IniDocument stored = IniFile(project.FilePath()).Load();
-  EXPECT_EQ(stored.Read("__Order__", "Count"), "2");
-  EXPECT_EQ(stored.Read("__Order__", "Item1"), "Command0");
+  EXPECT_EQ(stored.Read("__Order__", "Count"), "1");
+  EXPECT_EQ(stored.Read("__Order__", "Item0"), "Command3");
   EXPECT_EQ(stored.Read("__Order__", "Item9"), "Command3");  // beyond Count: left alone
 }
 
@@ -304,6 +305,9 @@ TEST_F(ProjectFileTest, ReadOnlyProjectFileRaisesUnableToWrite) {
   } catch (const AppError& e) {
     EXPECT_EQ(std::string(e.what()), "Unable to write to " + project.FilePath());
   }
+  EXPECT_EQ(File("P"), before);
+  // A read-only project that is in step loads (and so runs) without writing.
+  EXPECT_EQ(LoadExisting("P").Commands.size(), 1u);
   EXPECT_EQ(File("P"), before);
 }
 
