@@ -31,6 +31,10 @@ std::string ExpandEnvVars(std::string text, OutputLog& log, const EnvironmentLoo
       log.Add("Couldn't find Environment Var: " + name);
       value = std::string();
     }
+    if (text.size() - (close - open + 1) + value->size() > kMaxExpandedSize) {
+      log.Add("Environment Var expansion stopped: " + name);
+      return text;
+    }
     text.replace(open, close - open + 1, *value);
     from = open;
   }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <optional>
 #include <string>
@@ -20,10 +21,13 @@ EnvironmentLookup ProcessEnvironment();
 // to `log`. A lone "%" is dropped. A value that holds references is expanded in turn, so after
 // kMaxSubstitutions substitutions (a value that refers back to itself, directly or in a cycle)
 // the expansion stops, logs "Environment Var expansion stopped: " + name, and leaves the rest of
-// the text as it is.
+// the text as it is. It stops the same way before a substitution would make the text longer
+// than kMaxExpandedSize, so that a long value referring to itself cannot build a huge line
+// within the substitution limit.
 std::string ExpandEnvVars(std::string text, OutputLog& log,
                           const EnvironmentLookup& lookup = ProcessEnvironment());
 
 inline constexpr int kMaxSubstitutions = 1000;
+inline constexpr std::size_t kMaxExpandedSize = std::size_t{1} << 20;
 
 }  // namespace vantrel

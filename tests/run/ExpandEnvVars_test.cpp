@@ -64,6 +64,18 @@ TEST(ExpandEnvVarsTest, SelfReferenceStops) {
   EXPECT_TRUE(log[0].text.starts_with("Environment Var expansion stopped: "));
 }
 
+// A long value that refers to itself stops at the size bound, long before the substitution
+// bound would: the line never grows past 1 MiB.
+TEST(ExpandEnvVarsTest, ExpansionStopsAtTheSizeBound) {
+  OutputLog log;
+  const std::string value = std::string(129 * 1024, 'v') + "%A%";
+  std::string expanded = ExpandEnvVars("go %A%", log, FakeEnvironment({{"A", value}}));
+  EXPECT_LE(expanded.size(), kMaxExpandedSize);
+  EXPECT_GT(expanded.size(), kMaxExpandedSize - value.size());
+  ASSERT_EQ(log.size(), 1u);
+  EXPECT_EQ(log[0].text, "Environment Var expansion stopped: A");
+}
+
 TEST(CommandLineTest, SplitsAtBlanksOutsideQuotes) {
   EXPECT_EQ(SplitCommandLine("make  -C \"my dir\"\tall"),
             (std::vector<std::string>{"make", "-C", "my dir", "all"}));
