@@ -38,7 +38,8 @@ std::vector<CommandEntry> ReadOrderedCommands(const IniDocument& doc) {
   std::vector<CommandEntry> list;
   const std::int32_t count = CountedKeys(doc, kOrderSection, "Count", "Item");
   for (std::int32_t k = 0; k < count; ++k) {
-    std::string item = doc.Read(kOrderSection, Numbered("Item", k)).value_or("");
+    std::string item =
+        doc.Read(kOrderSection, Numbered("Item", static_cast<std::size_t>(k))).value_or("");
     // Only an item naming a section Command<N> is a command: any other section would be run
     // with the values of Command0.
     std::optional<std::int32_t> number = CommandNumberOf(item);
@@ -67,7 +68,8 @@ std::int32_t StatedVersion(const IniDocument& doc) {
 bool HasCurrentLayoutOrder(const IniDocument& doc) {
   const std::int32_t count = CountedKeys(doc, kOrderSection, "Count", "Item");
   for (std::int32_t k = 0; k < count; ++k) {
-    const std::string item = doc.Read(kOrderSection, Numbered("Item", k)).value_or("");
+    const std::string item =
+        doc.Read(kOrderSection, Numbered("Item", static_cast<std::size_t>(k))).value_or("");
     if (CommandNumberOf(item) && doc.Read(item, "Title")) {
       return true;
     }
@@ -134,7 +136,8 @@ void ProjectFile::LoadProject(const std::optional<std::string>& name, ProjectWin
 
   const std::int32_t path_count = CountedKeys(doc, kConfigSection, "PathCount", "Path");
   for (std::int32_t k = 0; k < path_count; ++k) {
-    std::string path = doc.Read(kConfigSection, Numbered("Path", k)).value_or("");
+    std::string path =
+        doc.Read(kConfigSection, Numbered("Path", static_cast<std::size_t>(k))).value_or("");
     if (!path.empty()) SourcePaths.push_back(std::move(path));
   }
 
