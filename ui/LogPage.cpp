@@ -131,18 +131,17 @@ void LogPage::OutputListBoxDblClick() {
   if (TrimControl(editor_template).empty()) return;
   const QModelIndex focused = page_.OutputListBox->currentIndex();
   if (!focused.isValid()) return;
-  const TFileError* record = model_.Line(focused.row()).error;
-  if (!record) return;
-  // Copies: the search may add "Couldn't find Environment Var: " lines to the log.
-  const std::string source_file = record->SourceFile;
-  const std::int32_t source_line = record->SourceLine;
-  const std::optional<std::string> found = FindSourceFile(project_.SourcePaths, source_file, log_);
+  const TFileError* found_record = model_.Line(focused.row()).error;
+  if (!found_record) return;
+  // A copy: the search may add "Couldn't find Environment Var: " lines to the log.
+  const TFileError record = *found_record;
+  const std::optional<std::string> found = FindErrorFile(project_.SourcePaths, record, log_);
   // Not found: nothing happens and nothing is said.
   if (!found) return;
   // The untrimmed template; its parameters are split into arguments before the placeholders
   // are filled in, and no shell ever reads them.
   if (std::optional<EditorLaunch> launch =
-          PrepareEditorLaunch(editor_template, *found, source_line)) {
+          PrepareEditorLaunch(editor_template, *found, record.SourceLine, record.SourceColumn)) {
     actions_.dialogs().StartProgram(launch->program, launch->arguments);
   }
 }

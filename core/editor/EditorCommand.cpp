@@ -1,5 +1,7 @@
 #include "editor/EditorCommand.h"
 
+#include <filesystem>
+
 #include "common/Text.h"
 #include "platform/FileSystem.h"
 #include "run/CommandLine.h"
@@ -63,10 +65,12 @@ std::vector<std::string> DefaultEditorCommands() {
   return {
       "C:\\cw32\\cw32.exe %FILE% -g%LINE%",
       "\"C:\\Program Files\\UltraEdit\\uedit32.exe\" \"%FILE%\" -l%LINE%",
-      "code --goto %FILE%:%LINE%",
-      "kate --line %LINE% %FILE%",
-      "gedit +%LINE% %FILE%",
+      "code -g %FILE%:%LINE%:%COLUMN%",
+      "kate -l %LINE% -c %COLUMN% %FILE%",
+      "gedit +%LINE%:%COLUMN% %FILE%",
+      "emacsclient -n +%LINE%:%COLUMN% %FILE%",
       "gvim +%LINE% %FILE%",
+      "qtcreator -client %FILE%:%LINE%:%COLUMN%",
   };
 }
 
@@ -87,16 +91,44 @@ std::optional<std::string> FindSourceFile(const std::vector<std::string>& source
   return std::nullopt;
 }
 
+std::optional<std::string> FindErrorFile(const std::vector<std::string>& source_paths,
+                                         const TFileError& record, OutputLog& log,
+                                         const EnvironmentLookup& lookup) {
+  const std::string& file = record.SourceFile;
+  if (record.StartDir.empty()) return FindSourceFile(source_paths, file, log, lookup);
+  if (file.empty()) return std::nullopt;
+  if (std::filesystem::path(file).is_absolute()) {
+    if (platform::FileExists(file)) return file;
+    return ResolveIgnoringCase(file.substr(0, 1), std::string_view(file).substr(1));
+  }
+  std::vector<std::string> folders = {platform::WithTrailingDelimiter(record.StartDir)};
+  for (const std::string& path : source_paths) {
+    std::string folder = ExpandEnvVars(path, log, lookup);
+    if (!folder.empty()) folders.push_back(platform::WithTrailingDelimiter(std::move(folder)));
+  }
+  for (const std::string& folder : folders) {
+    if (platform::FileExists(folder + file)) return folder + file;
+  }
+  for (const std::string& folder : folders) {
+    if (!platform::DirectoryExists(folder)) continue;
+    if (std::optional<std::string> found = ResolveIgnoringCase(folder, file)) return found;
+  }
+  return std::nullopt;
+}
+
 std::optional<EditorLaunch> PrepareEditorLaunch(std::string_view editor_template,
-                                                std::string_view file, std::int32_t line) {
+                                                std::string_view file, std::int32_t line,
+                                                std::int32_t column) {
   if (TrimControl(editor_template).empty()) return std::nullopt;
   EditorCommand command = SplitEditorCommand(editor_template);
   if (command.program.empty()) return std::nullopt;
   EditorLaunch launch{command.program, SplitCommandLine(command.parameters)};
   const std::string line_text = std::to_string(line);
+  const std::string column_text = std::to_string(column > 0 ? column : 1);
   for (std::string& argument : launch.arguments) {
     ReplaceAll(argument, "%FILE%", file);
     ReplaceAll(argument, "%LINE%", line_text);
+    ReplaceAll(argument, "%COLUMN%", column_text);
   }
   return launch;
 }

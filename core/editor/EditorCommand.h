@@ -34,15 +34,27 @@ std::optional<std::string> FindSourceFile(const std::vector<std::string>& source
                                           std::string_view source_file, OutputLog& log,
                                           const EnvironmentLookup& lookup = ProcessEnvironment());
 
+// The file a log line's record names. A record of the Keil family (no StartDir) is looked for
+// as FindSourceFile does, under the source paths only. A file named as the tool saw it is taken
+// as it is when its name is absolute; a relative name is looked for under the record's start
+// directory first, then under each source path (expanded as FindSourceFile does); when none of
+// these exists as written, the same places are searched again without regard to case, as
+// FindSourceFile does. The name's letter case is kept throughout.
+std::optional<std::string> FindErrorFile(const std::vector<std::string>& source_paths,
+                                         const TFileError& record, OutputLog& log,
+                                         const EnvironmentLookup& lookup = ProcessEnvironment());
+
 // What to start for a double click: the program and its arguments. The parameter text is split
-// into arguments first (blanks separate, double quotes group) and "%FILE%" and "%LINE%" (exact
-// case, every occurrence) are replaced inside each argument afterwards, so a file name with
-// blanks or quotes stays one argument and nothing in it is ever read by a shell.
+// into arguments first (blanks separate, double quotes group) and "%FILE%", "%LINE%" and
+// "%COLUMN%" (exact case, every occurrence) are replaced inside each argument afterwards, so a
+// file name with blanks or quotes stays one argument and nothing in it is ever read by a shell.
+// An unknown column (0) is given as 1, the first column.
 struct EditorLaunch {
   std::string program;
   std::vector<std::string> arguments;
 };
 std::optional<EditorLaunch> PrepareEditorLaunch(std::string_view editor_template,
-                                                std::string_view file, std::int32_t line);
+                                                std::string_view file, std::int32_t line,
+                                                std::int32_t column);
 
 }  // namespace vantrel

@@ -1,6 +1,7 @@
 #include "run/BuildThread.h"
 
 #include <chrono>
+#include <filesystem>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -38,6 +39,16 @@ FilterRules LoadRules(std::string_view filter_name, std::string_view project_dir
   return std::move(loaded.rules);
 }
 
+// The folder a command starts in, made absolute: the place where a file its output names
+// relatively is looked for, whatever the program's own current folder is later.
+std::string StartFolder(std::string_view work_dir) {
+  std::string folder = TrimControl(work_dir).empty() ? std::string(".") : std::string(work_dir);
+  std::error_code error;
+  const std::filesystem::path absolute = std::filesystem::absolute(folder, error);
+  if (!error) folder = absolute.lexically_normal().string();
+  return platform::WithTrailingDelimiter(std::move(folder));
+}
+
 }  // namespace
 
 std::string SuspendedMessage(std::string_view signal_name) {
@@ -55,6 +66,7 @@ TBuildThread::TBuildThread(std::string piece, bool via_interpreter, OutputLog& l
       // amends it; one that only passes lines on gets each line once, final.
       delivery_(rules_, log.RetainsLines() ? OutputDelivery::HeldLine::kShowAndAmend
                                            : OutputDelivery::HeldLine::kHoldBack) {
+  delivery_.SetStartDir(StartFolder(work_dir_));
   PreparedCommand prepared = PrepareCommand(piece, via_interpreter);
   cmd_line_ = std::move(prepared.cmd_line);
   argv_ = std::move(prepared.argv);

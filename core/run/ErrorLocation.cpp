@@ -43,6 +43,13 @@ std::size_t MarkerPos(std::string_view text) {
   return 0;
 }
 
+bool ContainsNoCase(std::string_view text, std::string_view word) {
+  for (std::size_t at = 0; at + word.size() <= text.size(); ++at) {
+    if (EqualsNoCase(text.substr(at, word.size()), word)) return true;
+  }
+  return false;
+}
+
 // The part of `text` that begins at `start` and is at most `count` characters long.
 std::string_view Copy(std::string_view text, std::int64_t start, std::int64_t count) {
   if (start < 1) start = 1;
@@ -79,9 +86,19 @@ LocatedLine LocateError(std::string text) {
 
 std::optional<LineLocation> KeilLocationParser::Parse(std::string_view line) {
   // Most lines end here, after a search for "L" and no allocation.
-  if (MarkerPos(line) == 0) return std::nullopt;
+  const std::size_t marker = MarkerPos(line);
+  if (marker == 0) return std::nullopt;
+  LineLocation found;
+  // "ERROR C202 IN LINE ..." or "*** WARNING C280 IN LINE ...": the words before the marker say
+  // how grave the line is.
+  found.severity = ContainsNoCase(line.substr(0, marker - 1), "WARNING") ? ErrorSeverity::kWarning
+                                                                         : ErrorSeverity::kError;
+  found.source_paths_only = true;
   LocatedLine located = LocateError(std::string(line));
-  return LineLocation{std::move(located.source_file), located.source_line, std::move(located.text)};
+  found.source_file = std::move(located.source_file);
+  found.source_line = located.source_line;
+  found.shown_text = std::move(located.text);
+  return found;
 }
 
 }  // namespace vantrel

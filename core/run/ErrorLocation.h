@@ -26,6 +26,8 @@ LocatedLine LocateError(std::string text);
 
 // LocateError as a member of the location chain: it claims exactly the lines that hold
 // " IN LINE ", which are the lines LocateError changes, and gives what LocateError gives for them.
+// The file is to be looked for under the source paths only; no column is known; the line is a
+// warning when "WARNING" (any letter case) stands before the marker, else an error.
 // A line without the marker costs a search for its "L" and no allocation. It keeps no state.
 class KeilLocationParser final : public LocationParser {
  public:

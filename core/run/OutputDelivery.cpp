@@ -19,6 +19,11 @@ OutputDelivery::OutputDelivery(const FilterRules& rules, HeldLine held, Location
         }
       }) {}
 
+void OutputDelivery::SetStartDir(std::string_view dir) {
+  start_dir_.assign(dir);
+  ready_.SetStartDir(start_dir_);
+}
+
 namespace {
 
 // The position of the next `c` at or after `from`, or `end`; `cache` keeps the last answer, so
@@ -147,16 +152,17 @@ bool OutputDelivery::Emit(const OutputLine& line, bool amends) {
   // The console code page is the window's on this system: no conversion.
   std::optional<LineLocation> place = locations_.Parse(line.text);
   if (!place) {
-    ready_.Add(line.text, {}, 0, line.filtered_out, amends);
+    ready_.Add(line.text, line.filtered_out, amends);
     return true;
   }
-  ready_.Add(place->shown_text ? *place->shown_text : line.text, place->source_file,
-             place->source_line, line.filtered_out, amends);
+  ready_.Add(place->shown_text ? *place->shown_text : line.text, line.filtered_out, amends,
+             &*place);
   return true;
 }
 
 LineBatch OutputDelivery::TakeLines(LineBatch spare) {
   spare.Clear();
+  spare.SetStartDir(start_dir_);
   std::swap(spare, ready_);
   return spare;
 }

@@ -45,6 +45,10 @@ class OutputDelivery {
   explicit OutputDelivery(const FilterRules& rules, HeldLine held = HeldLine::kHoldBack,
                           LocationChain locations = DefaultLocationChain());
 
+  // The folder the command started in, given with every line whose file is named as the tool
+  // saw it (TFileError::StartDir). Set before the first line.
+  void SetStartDir(std::string_view dir);
+
   // Takes the next bytes of output; every line that has become final is made ready.
   void Feed(std::string_view bytes);
   // The output has ended: everything still held is made ready.
@@ -72,6 +76,7 @@ class OutputDelivery {
   const FilterRules& rules_;
   LocationChain locations_;
   LineBatch ready_;
+  std::string start_dir_;
   std::size_t new_unknown_actions_ = 0;
   const bool can_join_;    // the rules hold an "append" rule
   std::string partial_;    // the start of a line that a batch ended inside

@@ -10,25 +10,41 @@ constexpr std::size_t kBlockSize = 4 * 1024 * 1024;
 
 }  // namespace
 
-std::uint32_t OutputLog::ErrorRecord(std::string_view source_file, std::int32_t source_line,
-                                     bool hidden) {
+TFileError LineBatch::Entry::Error() const {
+  TFileError error(std::string(source_file), source_line, hidden);
+  error.SourceColumn = source_column;
+  error.Severity = severity;
+  error.MessageStart = message_start;
+  error.StartDir.assign(start_dir);
+  return error;
+}
+
+bool LineBatch::Entry::Matches(const TFileError& error) const {
+  return error.SourceFile == source_file && error.SourceLine == source_line &&
+         error.Hidden == hidden && error.SourceColumn == source_column &&
+         error.Severity == severity && error.MessageStart == message_start &&
+         error.StartDir == start_dir;
+}
+
+std::uint32_t OutputLog::ErrorRecord(const LineBatch::Entry& entry) {
   // Consecutive lines mostly carry equal records (no place, not hidden): they share one.
-  if (errors_.empty() || errors_.back().SourceFile != source_file ||
-      errors_.back().SourceLine != source_line || errors_.back().Hidden != hidden) {
-    errors_.emplace_back(std::string(source_file), source_line, hidden);
-  }
+  if (errors_.empty() || !entry.Matches(errors_.back())) errors_.push_back(entry.Error());
   return static_cast<std::uint32_t>(errors_.size());
 }
 
-void OutputLog::StoreChildLine(std::string_view text, std::string_view source_file,
-                               std::int32_t source_line, bool hidden) {
-  StoreText(text, ErrorRecord(source_file, source_line, hidden));
+std::uint32_t OutputLog::ErrorRecord(const TFileError& error) {
+  if (errors_.empty() || errors_.back() != error) errors_.push_back(error);
+  return static_cast<std::uint32_t>(errors_.size());
+}
+
+void OutputLog::StoreChildLine(std::string_view text, std::uint32_t error) {
+  StoreText(text, error);
   last_amendable_ = true;
 }
 
 void OutputLog::ReplaceLast(const LineBatch::Entry& entry) {
   Record& last = records_.back();
-  const std::uint32_t error = ErrorRecord(entry.source_file, entry.source_line, entry.hidden);
+  const std::uint32_t error = ErrorRecord(entry);
   std::string& block = blocks_[last.block];
   // The last line's text ends its block: the new text takes its room there when it fits.
   if (last.block + 1 == blocks_.size() && last.offset + last.length == block.size() &&
@@ -81,7 +97,7 @@ void OutputLog::Add(std::string_view text) {
 }
 
 void OutputLog::Add(std::string_view text, const TFileError& error) {
-  StoreChildLine(text, error.SourceFile, error.SourceLine, error.Hidden);
+  StoreChildLine(text, ErrorRecord(error));
   Notify(records_.size() - 1);
 }
 
@@ -95,7 +111,7 @@ void OutputLog::Append(const LineBatch& batch) {
       changed_before_first = changed_before_first || records_.size() == first;
       ReplaceLast(entry);
     } else {
-      StoreChildLine(entry.text, entry.source_file, entry.source_line, entry.hidden);
+      StoreChildLine(entry.text, ErrorRecord(entry));
     }
   }
   if (changed_before_first && listener_) listener_->LineChanged(first - 1);

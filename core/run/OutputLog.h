@@ -8,18 +8,34 @@
 #include <string_view>
 #include <vector>
 
+#include "run/ErrorSeverity.h"
+#include "run/LocationParser.h"
+
 namespace vantrel {
 
 // The record attached to every line of a child's output: where the line points to in the
-// sources, and whether a filter's "delete" rule marked it.
+// sources, how grave it is, and whether a filter's "delete" rule marked it.
 struct TFileError {
   TFileError() = default;
   TFileError(std::string file, std::int32_t line, bool hidden)
       : SourceFile(std::move(file)), SourceLine(line), Hidden(hidden) {}
 
-  std::string SourceFile;       // lower case; empty when the line names no file
-  std::int32_t SourceLine = 0;  // 0 when the line names no line
-  bool Hidden = false;          // marked by a "delete" rule; the filtered view leaves it out
+  // The file as the line names it (in lower case for the Keil family); empty when it names none.
+  std::string SourceFile;
+  std::int32_t SourceLine = 0;    // 0 when the line names no line
+  bool Hidden = false;            // marked by a "delete" rule; the filtered view leaves it out
+  std::int32_t SourceColumn = 0;  // from 1; 0 when the line names no column
+  ErrorSeverity Severity = ErrorSeverity::kNone;
+  // Where the message proper begins in the line's text (after the place and the severity word);
+  // 0 when the whole text is the message.
+  std::uint32_t MessageStart = 0;
+  // The folder the command started in, for a file named as the tool saw it: the place to look
+  // first for a relative name. Empty for the Keil family, whose files are looked for under the
+  // project's source paths only, and for lines that name no file.
+  std::string StartDir;
+
+  // The line names a file, which navigation can open.
+  bool Located() const { return !SourceFile.empty(); }
 
   bool operator==(const TFileError&) const = default;
 };
@@ -33,26 +49,43 @@ class LineBatch {
     std::string_view text;
     std::string_view source_file;
     std::int32_t source_line;
+    std::int32_t source_column;
+    ErrorSeverity severity;
+    std::uint32_t message_start;
+    std::string_view start_dir;  // empty unless the file is looked for from the start directory
     bool hidden;
     // This line takes the place of the line before it (the same line of output, with a line
     // joined onto it), which may have come in an earlier batch.
     bool amends;
 
-    TFileError Error() const { return TFileError(std::string(source_file), source_line, hidden); }
+    TFileError Error() const;
+    // The record of this line equals `error`.
+    bool Matches(const TFileError& error) const;
   };
 
-  void Add(std::string_view text, std::string_view source_file, std::int32_t source_line,
-           bool hidden, bool amends = false) {
-    Record record{static_cast<std::uint32_t>(text_.size()),
-                  static_cast<std::uint32_t>(text.size()),
-                  0,
-                  static_cast<std::uint32_t>(source_file.size()),
-                  source_line,
-                  hidden,
-                  amends};
+  // The folder the command of these lines started in: given to each line whose file is named
+  // as the tool saw it. Kept by Clear.
+  void SetStartDir(std::string_view dir) { start_dir_.assign(dir); }
+
+  // A line with the place `place` names (none when null).
+  void Add(std::string_view text, bool hidden, bool amends = false,
+           const LineLocation* place = nullptr) {
+    Record record{};
+    record.offset = static_cast<std::uint32_t>(text_.size());
+    record.length = static_cast<std::uint32_t>(text.size());
+    record.hidden = hidden;
+    record.amends = amends;
     text_.append(text);
     record.file_offset = static_cast<std::uint32_t>(text_.size());
-    text_.append(source_file);
+    if (place) {
+      record.file_length = static_cast<std::uint32_t>(place->source_file.size());
+      record.source_line = place->source_line;
+      record.source_column = place->source_column;
+      record.message_start = place->message_start;
+      record.severity = place->severity;
+      record.from_start_dir = !place->source_paths_only && !place->source_file.empty();
+      text_.append(place->source_file);
+    }
     records_.push_back(record);
   }
   std::size_t size() const { return records_.size(); }
@@ -61,7 +94,13 @@ class LineBatch {
     const Record& record = records_[index];
     std::string_view text(text_);
     return {text.substr(record.offset, record.length),
-            text.substr(record.file_offset, record.file_length), record.source_line, record.hidden,
+            text.substr(record.file_offset, record.file_length),
+            record.source_line,
+            record.source_column,
+            record.severity,
+            record.message_start,
+            record.from_start_dir ? std::string_view(start_dir_) : std::string_view(),
+            record.hidden,
             record.amends};
   }
   // Empties the batch and keeps its memory for the next lines.
@@ -78,11 +117,16 @@ class LineBatch {
     std::uint32_t file_offset;
     std::uint32_t file_length;
     std::int32_t source_line;
+    std::int32_t source_column;
+    std::uint32_t message_start;
+    ErrorSeverity severity;
+    bool from_start_dir;
     bool hidden;
     bool amends;
   };
   std::string text_;
   std::vector<Record> records_;
+  std::string start_dir_;
 };
 
 // The output log: every line the runs produced, in order. Lines of a child's output carry a
@@ -147,12 +191,12 @@ class OutputLog {
 
   void StoreText(std::string_view text, std::uint32_t error);
   // The record index of a child's line's place: the last one when it is equal, else a new one.
-  std::uint32_t ErrorRecord(std::string_view source_file, std::int32_t source_line, bool hidden);
+  std::uint32_t ErrorRecord(const LineBatch::Entry& entry);
+  std::uint32_t ErrorRecord(const TFileError& error);
   // Gives the last line the entry's text and place.
   void ReplaceLast(const LineBatch::Entry& entry);
-  // Stores a child's line; consecutive equal records are shared.
-  void StoreChildLine(std::string_view text, std::string_view source_file, std::int32_t source_line,
-                      bool hidden);
+  // Stores a child's line with the record of index `error`.
+  void StoreChildLine(std::string_view text, std::uint32_t error);
   void Notify(std::size_t first);
 
   std::vector<std::string> blocks_;  // never reallocated once filled: views stay valid

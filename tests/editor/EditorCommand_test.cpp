@@ -37,23 +37,31 @@ TEST(EditorCommandTest, SplitsTheTemplate) {
 
 TEST(EditorCommandTest, FillsPlaceholdersInsideEachArgument) {
   std::optional<EditorLaunch> launch = PrepareEditorLaunch(
-      "\"/opt/my edit\" \"%FILE%\" -l%LINE% %file% --x=%LINE%%LINE%", "/src/a b;rm -rf x.c", 17);
+      "\"/opt/my edit\" \"%FILE%\" -l%LINE% %file% --x=%LINE%%LINE% -c%COLUMN% %Column%",
+      "/src/a b;rm -rf x.c", 17, 5);
   ASSERT_TRUE(launch);
   EXPECT_EQ(launch->program, "/opt/my edit");
-  EXPECT_EQ(launch->arguments,
-            (std::vector<std::string>{"/src/a b;rm -rf x.c", "-l17", "%file%", "--x=1717"}));
-  // An unquoted %FILE% with blanks in the name is still one argument.
-  EXPECT_EQ(PrepareEditorLaunch("code --goto %FILE%:%LINE%", "/a b/c.c", 3)->arguments,
-            (std::vector<std::string>{"--goto", "/a b/c.c:3"}));
-  EXPECT_FALSE(PrepareEditorLaunch("  \t", "f", 1));
-  EXPECT_FALSE(PrepareEditorLaunch(" vi %FILE%", "f", 1));  // no program name
+  EXPECT_EQ(launch->arguments, (std::vector<std::string>{"/src/a b;rm -rf x.c", "-l17", "%file%",
+                                                         "--x=1717", "-c5", "%Column%"}));
+  // An unquoted %FILE% with blanks in the name is still one argument; an unknown column is 1.
+  EXPECT_EQ(PrepareEditorLaunch("code -g %FILE%:%LINE%:%COLUMN%", "/a b/c.c", 3, 0)->arguments,
+            (std::vector<std::string>{"-g", "/a b/c.c:3:1"}));
+  EXPECT_FALSE(PrepareEditorLaunch("  \t", "f", 1, 1));
+  EXPECT_FALSE(PrepareEditorLaunch(" vi %FILE%", "f", 1, 1));  // no program name
 }
 
-TEST(EditorCommandTest, DesignedEntriesComeFirst) {
-  std::vector<std::string> entries = DefaultEditorCommands();
-  ASSERT_GE(entries.size(), 2u);
-  EXPECT_EQ(entries[0], "C:\\cw32\\cw32.exe %FILE% -g%LINE%");
-  EXPECT_EQ(entries[1], "\"C:\\Program Files\\UltraEdit\\uedit32.exe\" \"%FILE%\" -l%LINE%");
+TEST(EditorCommandTest, DesignedEntriesComeFirstThenThisPlatformsEditors) {
+  EXPECT_EQ(DefaultEditorCommands(),
+            (std::vector<std::string>{
+                "C:\\cw32\\cw32.exe %FILE% -g%LINE%",
+                "\"C:\\Program Files\\UltraEdit\\uedit32.exe\" \"%FILE%\" -l%LINE%",
+                "code -g %FILE%:%LINE%:%COLUMN%",
+                "kate -l %LINE% -c %COLUMN% %FILE%",
+                "gedit +%LINE%:%COLUMN% %FILE%",
+                "emacsclient -n +%LINE%:%COLUMN% %FILE%",
+                "gvim +%LINE% %FILE%",
+                "qtcreator -client %FILE%:%LINE%:%COLUMN%",
+            }));
 }
 
 TEST(EditorCommandTest, FindsTheFileUnderTheSourcePathsInOrder) {
@@ -83,6 +91,46 @@ TEST(EditorCommandTest, FindsTheFileUnderTheSourcePathsInOrder) {
             dir / "three/main.src");
   ASSERT_EQ(log.size(), 1u);
   EXPECT_EQ(log[0].text, "Couldn't find Environment Var: VANTREL_TEST_NOT_SET");
+}
+
+// A record of a tool other than the Keil family: an absolute name as it is, a relative one under
+// the start directory first, then under the source paths, exact names before names matched
+// without regard to case.
+TEST(EditorCommandTest, FindsToolNamedFilesFromTheStartDirectory) {
+  ScopedTempDir dir;
+  for (const char* folder : {"start/sub", "paths/one/sub", "paths/two"}) {
+    std::filesystem::create_directories(dir / folder);
+  }
+  WriteFile(dir / "start/sub/a.c", "");
+  WriteFile(dir / "paths/one/sub/a.c", "");
+  WriteFile(dir / "paths/one/b.c", "");
+  WriteFile(dir / "paths/two/B.C", "");
+  WriteFile(dir / "start/Upper.C", "");
+  WriteFile(dir / "paths/two/upper.c", "");
+  WriteFile(dir / "paths/two/Mixed.h", "");
+  const std::vector<std::string> paths = {dir / "paths/one", dir / "paths/two/"};
+  const auto find = [&](const std::string& file) {
+    TFileError record(file, 1, false);
+    record.StartDir = dir / "start/";
+    OutputLog log;
+    return FindErrorFile(paths, record, log);
+  };
+  EXPECT_EQ(find("sub/a.c"), dir / "start/sub/a.c");              // the start directory first
+  EXPECT_EQ(find("b.c"), dir / "paths/one/b.c");                  // then the source paths
+  EXPECT_EQ(find("upper.c"), dir / "paths/two/upper.c");          // an exact name anywhere first
+  EXPECT_EQ(find("MIXED.H"), dir / "paths/two/Mixed.h");          // then without regard to case
+  EXPECT_EQ(find(dir / "paths/two/B.C"), dir / "paths/two/B.C");  // absolute: as it is
+  EXPECT_EQ(find(dir / "PATHS/TWO/b.c"), dir / "paths/two/B.C");
+  EXPECT_FALSE(find("none.c"));
+  EXPECT_FALSE(find("sub"));  // a folder is no file
+  EXPECT_FALSE(find(""));
+
+  // A Keil record (no start directory) is looked for under the source paths only.
+  TFileError keil("b.c", 1, false);
+  OutputLog log;
+  EXPECT_EQ(FindErrorFile({dir / "paths/two"}, keil, log), dir / "paths/two/B.C");
+  keil.SourceFile = dir / "paths/one/b.c";
+  EXPECT_FALSE(FindErrorFile(paths, keil, log));
 }
 
 }  // namespace

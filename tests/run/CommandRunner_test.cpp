@@ -136,7 +136,10 @@ TEST_F(CommandRunnerTest, FiltersEachPieceAndLocatesErrors) {
   ASSERT_EQ(log_.size(), 6u);
   EXPECT_TRUE(log_[1].error->Hidden);
   EXPECT_EQ(log_[2].text, "E  bad: more @ Line7");
-  EXPECT_EQ(*log_[2].error, TFileError("a.c", 7, false));
+  EXPECT_EQ(log_[2].error->SourceFile, "a.c");
+  EXPECT_EQ(log_[2].error->SourceLine, 7);
+  EXPECT_EQ(log_[2].error->Severity, ErrorSeverity::kError);
+  EXPECT_EQ(log_[2].error->StartDir, "") << "a Keil file is looked for under the source paths";
   EXPECT_EQ(log_[4].text, "x");  // a last line without a line end, before "...Finished"
 
   log_.Clear();

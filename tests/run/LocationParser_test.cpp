@@ -40,16 +40,23 @@ namespace {
 class TokenParser : public LocationParser {
  public:
   TokenParser(std::string token, std::string file, std::optional<std::string> rewrite,
-              std::vector<std::string>& seen)
+              std::vector<std::string>& seen, char required = '\0')
       : token_(std::move(token)),
         file_(std::move(file)),
         rewrite_(std::move(rewrite)),
-        seen_(seen) {}
+        seen_(seen),
+        required_(required) {}
+
+  char RequiredByte() const override { return required_; }
 
   std::optional<LineLocation> Parse(std::string_view line) override {
     seen_.emplace_back(line);
     if (line.find(token_) == std::string_view::npos) return std::nullopt;
-    return LineLocation{file_, 1, rewrite_};
+    LineLocation found;
+    found.source_file = file_;
+    found.source_line = 1;
+    found.shown_text = rewrite_;
+    return found;
   }
 
  private:
@@ -57,6 +64,7 @@ class TokenParser : public LocationParser {
   std::string file_;
   std::optional<std::string> rewrite_;
   std::vector<std::string>& seen_;
+  char required_;
 };
 
 // The first parser that claims a line gives its location; the parsers after it do not see it.
@@ -75,9 +83,26 @@ TEST(LocationChainTest, FirstMatchWinsAndLaterParsersDoNotSeeTheLine) {
   EXPECT_EQ(LocationChain().Parse("x"), std::nullopt);
 }
 
-// The default chain is the Keil format alone: it claims marker lines exactly as LocateError
-// takes them apart, and nothing else.
-TEST(LocationChainTest, DefaultChainIsTheKeilFormat) {
+// A parser that requires a byte is asked only about lines that hold it; the others see every
+// line that no parser before them claimed.
+TEST(LocationChainTest, ParsersSeeOnlyLinesWithTheirRequiredByte) {
+  std::vector<std::string> seen_colon, seen_paren, seen_all;
+  LocationChain chain;
+  chain.Add(std::make_unique<TokenParser>("x", "colon.c", std::nullopt, seen_colon, ':'));
+  chain.Add(std::make_unique<TokenParser>("y", "paren.c", std::nullopt, seen_paren, '('));
+  chain.Add(std::make_unique<TokenParser>("z", "any.c", std::nullopt, seen_all));
+  EXPECT_EQ(chain.Parse("x: y ( z")->source_file, "colon.c");
+  EXPECT_EQ(chain.Parse("x y ( z")->source_file, "paren.c");
+  EXPECT_EQ(chain.Parse("x y z")->source_file, "any.c");
+  EXPECT_EQ(chain.Parse("w: y z")->source_file, "any.c");
+  EXPECT_EQ(seen_colon, (std::vector<std::string>{"x: y ( z", "w: y z"}));
+  EXPECT_EQ(seen_paren, (std::vector<std::string>{"x y ( z"}));
+  EXPECT_EQ(seen_all, (std::vector<std::string>{"x y z", "w: y z"}));
+}
+
+// The Keil format comes first in the default chain: it claims marker lines exactly as
+// LocateError takes them apart, as errors or warnings looked for under the source paths only.
+TEST(LocationChainTest, DefaultChainTakesKeilLinesFirst) {
   LocationChain chain = DefaultLocationChain();
   const char* const marker_lines[] = {"ERROR C202 IN LINE 12 OF MAIN.SRC: 'x': undefined",
                                       "X IN LINE 42", " IN LINE 3 OF A.C:"};
@@ -89,7 +114,16 @@ TEST(LocationChainTest, DefaultChainIsTheKeilFormat) {
     EXPECT_EQ(found->shown_text, expected.text);
     EXPECT_EQ(found->source_file, expected.source_file);
     EXPECT_EQ(found->source_line, expected.source_line);
+    EXPECT_EQ(found->source_column, 0);
+    EXPECT_TRUE(found->source_paths_only);
+    EXPECT_EQ(found->severity, ErrorSeverity::kError);
   }
+  // A marker line that also has the GNU shape is still the Keil format's.
+  const char* both = "a.c:3:4: error IN LINE 7 OF B.C: x";
+  EXPECT_EQ(chain.Parse(both)->shown_text, LocateError(both).text);
+  EXPECT_EQ(chain.Parse("*** WARNING C280 IN LINE 3 OF U.SRC: i")->severity,
+            ErrorSeverity::kWarning);
+  EXPECT_EQ(chain.Parse("warning c1 IN LINE 3 OF U.SRC: i")->severity, ErrorSeverity::kWarning);
   for (const char* line :
        {"compiling MAIN.SRC...", "IN LINE 3 OF A.C:", " in line 3 OF A.C:", "LLLL INLINE L", "L"}) {
     SCOPED_TRACE(line);
@@ -97,17 +131,28 @@ TEST(LocationChainTest, DefaultChainIsTheKeilFormat) {
   }
 }
 
-// Every line of output goes through the chain, so a line it does not claim costs no allocation.
+// Every line of output goes through the chain, so a line it does not claim costs no allocation,
+// also when it comes close to a format.
 TEST(LocationChainTest, UnclaimedLineAllocatesNothing) {
   if (!VANTREL_COUNTS_ALLOCATIONS) GTEST_SKIP() << "a sanitizer build counts no allocations";
   LocationChain chain = DefaultLocationChain();
-  const std::string line =
-      "LINK L51 LIBRARY LOCATE LIST LARGE IN LINEAR ORDER OF L: Lines, L IN LINEX ... L";
-  const std::size_t before = g_allocations;
-  std::optional<LineLocation> found = chain.Parse(line);
-  const std::size_t after = g_allocations;
-  EXPECT_EQ(found, std::nullopt);
-  EXPECT_EQ(after, before);
+  const std::string lines[] = {
+      "LINK L51 LIBRARY LOCATE LIST LARGE IN LINEAR ORDER OF L: Lines, L IN LINEX ... L",
+      "Listening on 127.0.0.1:8080: ok",
+      "at 10:30: done, x(1): done",
+      "make: *** [all] Error 1",
+      "CMake Error: no place",
+      "  File \"x.py\" without a line",
+      " --> nowhere",
+      "error[E0425]: a rustc header"};
+  for (const std::string& line : lines) {
+    SCOPED_TRACE(line);
+    const std::size_t before = g_allocations;
+    std::optional<LineLocation> found = chain.Parse(line);
+    const std::size_t after = g_allocations;
+    EXPECT_EQ(found, std::nullopt);
+    EXPECT_EQ(after, before);
+  }
 }
 
 // Delivery shows a line no parser claims unchanged and without a place, a claimed line with the

@@ -4,7 +4,7 @@
 
 #include <random>
 
-#include "run/ErrorLocation.h"
+#include "run/LocationParser.h"
 
 namespace vantrel {
 namespace {
@@ -40,10 +40,19 @@ std::vector<Shown> FilterAllAtOnce(std::string output, const FilterRules& rules)
     FilterLine(rules, lines, i, nullptr);
   }
   std::vector<Shown> shown;
+  LocationChain chain = DefaultLocationChain();
   for (const OutputLine& line : lines) {
-    LocatedLine located = LocateError(line.text);
-    if (located.text.empty()) continue;
-    shown.push_back({located.text, {located.source_file, located.source_line, line.filtered_out}});
+    if (line.text.empty()) continue;
+    const std::optional<LineLocation> place = chain.Parse(line.text);
+    if (!place) {
+      shown.push_back({line.text, {"", 0, line.filtered_out}});
+      continue;
+    }
+    TFileError error(place->source_file, place->source_line, line.filtered_out);
+    error.SourceColumn = place->source_column;
+    error.Severity = place->severity;
+    error.MessageStart = place->message_start;
+    shown.push_back({place->shown_text.value_or(line.text), error});
   }
   return shown;
 }
@@ -131,14 +140,44 @@ TEST(OutputDeliveryTest, AnySplitGivesTheSameLog) {
 
 TEST(OutputDeliveryTest, FiltersJoinsHidesAndLocates) {
   std::vector<Shown> shown = Deliver({kSamples[0]}, SampleRules());
+  const auto keil = [](const char* file, std::int32_t line, ErrorSeverity severity) {
+    TFileError error(file, line, false);
+    error.Severity = severity;
+    return error;
+  };
   const std::vector<Shown> expected = {
       {"C51 COMPILER V3.12", {"", 0, false}},
       {"Copyright KEIL", {"", 0, true}},
-      {"ERROR C202  'x': undefined: declare it: first @ Line12", {"main.src", 12, false}},
-      {"WARNING C280  'i': unused: after a blank @ Line3", {"util.src", 3, false}},
+      {"ERROR C202  'x': undefined: declare it: first @ Line12",
+       keil("main.src", 12, ErrorSeverity::kError)},
+      {"WARNING C280  'i': unused: after a blank @ Line3",
+       keil("util.src", 3, ErrorSeverity::kWarning)},
       {"MAIN.SRC - 1 WARNING(S), 1 ERROR(S)", {"", 0, false}},
   };
   EXPECT_EQ(shown, expected);
+}
+
+// A file named as the tool saw it carries the command's start directory in every batch; a Keil
+// file (looked for under the source paths) and a line without a place carry none.
+TEST(OutputDeliveryTest, ToolNamedFilesCarryTheStartDirectory) {
+  const FilterRules no_rules;
+  OutputDelivery delivery(no_rules);
+  delivery.SetStartDir("/work/");
+  delivery.Feed("a.c:1:2: error: x\nplain\nE IN LINE 3 OF M.C: y\n");
+  LineBatch first = delivery.TakeLines();
+  delivery.Feed("b.c:4: warning: z\n");
+  delivery.Finish();
+  LineBatch second = delivery.TakeLines(LineBatch());
+  ASSERT_EQ(first.size(), 3u);
+  ASSERT_EQ(second.size(), 1u);
+  EXPECT_EQ(first[0].Error().StartDir, "/work/");
+  EXPECT_EQ(first[0].Error().SourceColumn, 2);
+  EXPECT_EQ(first[0].Error().MessageStart, 16u);
+  EXPECT_EQ(first[1].Error(), TFileError("", 0, false));
+  EXPECT_EQ(first[2].Error().StartDir, "");
+  EXPECT_EQ(first[2].Error().SourceFile, "m.c");
+  EXPECT_EQ(second[0].Error().StartDir, "/work/");
+  EXPECT_EQ(second[0].Error().Severity, ErrorSeverity::kWarning);
 }
 
 TEST(OutputDeliveryTest, LinesWaitUntilTheyAreFinal) {
@@ -204,11 +243,14 @@ TEST(OutputLogTest, AmendmentReplacesOnlyTheLastChildLine) {
   OutputLog log;
   log.SetListener(&recorder);
   LineBatch batch;
-  batch.Add("held", "", 0, false);
+  batch.Add("held", false);
   log.Append(batch);
   batch.Clear();
-  batch.Add("held: joined", "a.c", 3, false, true);
-  batch.Add("next", "", 0, false);
+  LineLocation place;
+  place.source_file = "a.c";
+  place.source_line = 3;
+  batch.Add("held: joined", false, true, &place);
+  batch.Add("next", false);
   log.Append(batch);
   ASSERT_EQ(log.size(), 2u);
   EXPECT_EQ(log[0].text, "held: joined");
@@ -218,7 +260,7 @@ TEST(OutputLogTest, AmendmentReplacesOnlyTheLastChildLine) {
 
   log.Add("...Finished");
   batch.Clear();
-  batch.Add("late amendment", "", 0, false, true);
+  batch.Add("late amendment", false, true);
   log.Append(batch);
   ASSERT_EQ(log.size(), 4u);
   EXPECT_EQ(log[2].text, "...Finished");
