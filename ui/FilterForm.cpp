@@ -1,19 +1,15 @@
 #include "ui/FilterForm.h"
 
-#include <QAction>
+#include <QBrush>
+#include <QColor>
 #include <QComboBox>
-#include <QGridLayout>
-#include <QGroupBox>
-#include <QHBoxLayout>
-#include <QKeySequence>
-#include <QLabel>
+#include <QFont>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QMenu>
 #include <QPushButton>
 #include <QShowEvent>
 #include <QSignalBlocker>
-#include <QVBoxLayout>
+#include <QStringList>
 #include <algorithm>
 #include <optional>
 #include <utility>
@@ -22,160 +18,46 @@
 #include "common/Text.h"
 #include "filter/FilterFiles.h"
 #include "filter/FilterRules.h"
-#include "platform/qt/FormSettings.h"
+#include "filter/RuleLine.h"
 #include "project/ListFiles.h"
 #include "project/ProjectFolder.h"
+#include "ui/Dialogs.h"
+#include "ui/FilterPreview.h"
 #include "ui/Fonts.h"
 #include "ui/NameItems.h"
 #include "ui/QtText.h"
+#include "ui/RulePartsEditor.h"
 #include "ui/UserAction.h"
-#include "ui/WidgetMaking.h"
 
 namespace vantrel {
 namespace {
 
-constexpr int kDesignedWidth = 389;
-constexpr int kDesignedHeight = 347;
-constexpr int kMinRulesWidth = 185;
-constexpr int kRightPanelWidth = 204;
-constexpr int kHeadingHeight = 20;
-constexpr int kButtonStripHeight = 41;
+constexpr int kDesignedWidth = 640;
+constexpr int kDesignedHeight = 600;
 
-const QString kSettingsGroup = QStringLiteral("FilterForm");
-const QString kRulesWidthKey = QStringLiteral("LhPanel.Width");
+const QString kCaption = QStringLiteral("Edit Filter");
 const QString kNewFilterCaption = QStringLiteral("New Filter");
+// What "Add Rule" puts in: a rule that matches nothing until its search text is typed.
+constexpr char kNewRule[] = "\"\",0,keepline";
 
-// A button that presses only when clicked or when it is the default button: focus alone never
-// makes it the default, so the default button always says which mode the dialog is in.
-QPushButton* DialogButton(QWidget* parent, const char* name, const QString& caption) {
-  QPushButton* button = MakeButton(parent, name, caption);
-  button->setAutoDefault(false);
-  return button;
-}
+const QColor kNotARuleText(176, 0, 0);
+const QColor kWarnedRuleText(150, 90, 0);
 
 }  // namespace
 
 TFilterEditForm::TFilterEditForm(UserDialogs& dialogs, std::string program_dir, QWidget* parent)
     : QDialog(parent), dialogs_(dialogs), program_dir_(std::move(program_dir)) {
   setObjectName(QStringLiteral("FilterEditForm"));
-  setWindowTitle(QStringLiteral("Edit Filter"));
+  setWindowTitle(kCaption);
   setFont(WindowFont());
   BuildLayout();
   ConnectHandlers();
+  ShowRules({}, {}, {});
   resize(kDesignedWidth, kDesignedHeight);
-}
-
-void TFilterEditForm::BuildLayout() {
-  auto* layout = new QHBoxLayout(this);
-
-  lh_panel_ = Named(new QWidget(this), "LhPanel");
-  lh_panel_->setMinimumWidth(kMinRulesWidth);
-  auto* left = new QVBoxLayout(lh_panel_);
-  left->setContentsMargins(0, 0, 0, 0);
-  auto* heading = new QLabel(QStringLiteral("Filter Rules"), lh_panel_);
-  heading->setMinimumHeight(kHeadingHeight);
-  left->addWidget(heading);
-  filter_list_ = Named(new QListWidget(lh_panel_), "FilterList");
-  filter_list_->setSelectionMode(QAbstractItemView::SingleSelection);
-  filter_list_->setContextMenuPolicy(Qt::CustomContextMenu);
-  left->addWidget(filter_list_, 1);
-  auto* strip = new QWidget(lh_panel_);
-  strip->setMinimumHeight(kButtonStripHeight);
-  auto* strip_layout = new QHBoxLayout(strip);
-  strip_layout->setContentsMargins(0, 0, 0, 0);
-  move_up_button_ = DialogButton(strip, "MoveUpButton", QStringLiteral("Move Up"));
-  move_down_button_ = DialogButton(strip, "MoveDownButton", QStringLiteral("Move Down"));
-  strip_layout->addWidget(move_up_button_);
-  strip_layout->addWidget(move_down_button_);
-  strip_layout->addStretch(1);
-  left->addWidget(strip);
-
-  // Only the two move entries of the rule list's menu do anything, so only they are offered.
-  command_popup_ = Named(new QMenu(filter_list_), "CommandPopup");
-  move_up_action_ = command_popup_->addAction(QStringLiteral("Move &Up"));
-  move_up_action_->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Up));
-  move_down_action_ = command_popup_->addAction(QStringLiteral("Move &Down"));
-  move_down_action_->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Down));
-  for (QAction* action : {move_up_action_, move_down_action_}) {
-    // The shortcuts act while the rule list has the focus, as the menu belongs to it.
-    action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-    filter_list_->addAction(action);
-  }
-
-  auto* right = Named(new QWidget(this), "RhPanel");
-  right->setMinimumWidth(kRightPanelWidth);
-  auto* right_layout = new QVBoxLayout(right);
-  right_layout->setContentsMargins(0, 0, 0, 0);
-
-  auto* filter_group = new QGroupBox(QStringLiteral("Filter"), right);
-  auto* filter_layout = new QGridLayout(filter_group);
-  filter_combo_ = Named(new QComboBox(filter_group), "FilterComboBox");
-  filter_combo_->setInsertPolicy(QComboBox::NoInsert);
-  delete_button_ = DialogButton(filter_group, "DeleteButton", QStringLiteral("Delete"));
-  new_filter_ = DialogButton(filter_group, "NewFilter", kNewFilterCaption);
-  filter_layout->addWidget(filter_combo_, 0, 0, 1, 2);
-  filter_layout->addWidget(delete_button_, 1, 0);
-  filter_layout->addWidget(new_filter_, 1, 1);
-  right_layout->addWidget(filter_group);
-
-  auto* string_group = new QGroupBox(QStringLiteral("Filter String"), right);
-  auto* string_layout = new QGridLayout(string_group);
-  filter_string_edit_ = Named(new QLineEdit(string_group), "FilterStringEdit");
-  auto* position_label =
-      Named(new QLabel(QStringLiteral("Position"), string_group), "PositionLabel");
-  // Positions are edited as part of the rule line's text; this list is never filled.
-  position_combo_ = Named(new QComboBox(string_group), "PositionCombo");
-  string_layout->addWidget(filter_string_edit_, 0, 0, 1, 2);
-  string_layout->addWidget(position_label, 1, 0);
-  string_layout->addWidget(position_combo_, 1, 1);
-  string_layout->setColumnStretch(1, 1);
-  right_layout->addWidget(string_group);
-  right_layout->addStretch(1);
-
-  auto* buttons = new QGridLayout;
-  apply_button_ = DialogButton(right, "ApplyButton", QStringLiteral("Apply"));
-  ok_button_ = DialogButton(right, "OkButton", QStringLiteral("Ok"));
-  cancel_button_ = DialogButton(right, "CancelButton", QStringLiteral("Cancel"));
-  buttons->addWidget(apply_button_, 0, 1);
-  buttons->addWidget(ok_button_, 1, 0);
-  buttons->addWidget(cancel_button_, 1, 1);
-  right_layout->addLayout(buttons);
-
-  layout->addWidget(lh_panel_, 1);
-  layout->addWidget(right, 0);
-
-  ok_button_->setDefault(true);
-  move_up_button_->setEnabled(false);
-  move_down_button_->setEnabled(false);
-  move_up_action_->setEnabled(false);
-  move_down_action_->setEnabled(false);
-  apply_button_->setEnabled(false);
 }
 
 void TFilterEditForm::Guarded(const std::function<void()>& action) {
   RunUserAction(dialogs_, this, action);
-}
-
-void TFilterEditForm::ConnectHandlers() {
-  const UserActions actions(dialogs_, this);
-  const auto on = [&](auto* sender, auto signal, void (TFilterEditForm::*method)()) {
-    actions.Connect(sender, signal, this, method);
-  };
-  on(filter_list_, &QListWidget::itemSelectionChanged, &TFilterEditForm::FilterListClick);
-  connect(filter_list_, &QWidget::customContextMenuRequested, this,
-          [this](QPoint at) { command_popup_->popup(filter_list_->viewport()->mapToGlobal(at)); });
-  on(move_up_button_, &QPushButton::clicked, &TFilterEditForm::MoveUpButtonClick);
-  on(move_down_button_, &QPushButton::clicked, &TFilterEditForm::MoveDownButtonClick);
-  on(move_up_action_, &QAction::triggered, &TFilterEditForm::MoveUpButtonClick);
-  on(move_down_action_, &QAction::triggered, &TFilterEditForm::MoveDownButtonClick);
-  on(filter_combo_, &QComboBox::activated, &TFilterEditForm::FilterComboBoxClick);
-  on(filter_combo_, &QComboBox::editTextChanged, &TFilterEditForm::FilterComboBoxChange);
-  on(delete_button_, &QPushButton::clicked, &TFilterEditForm::DeleteButtonClick);
-  on(new_filter_, &QPushButton::clicked, &TFilterEditForm::NewFilterClick);
-  on(filter_string_edit_, &QLineEdit::textChanged, &TFilterEditForm::FilterStringEditChange);
-  on(apply_button_, &QPushButton::clicked, &TFilterEditForm::ApplyButtonClick);
-  connect(ok_button_, &QPushButton::clicked, this, &QDialog::accept);
-  connect(cancel_button_, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 void TFilterEditForm::showEvent(QShowEvent* event) {
@@ -189,30 +71,21 @@ void TFilterEditForm::showEvent(QShowEvent* event) {
 }
 
 void TFilterEditForm::done(int result) {
+  if (result == QDialog::Accepted && Dirty()) {
+    // "Ok" applies first, like "Apply" then close; when the write fails the error has been
+    // shown and the dialog stays open with the changes.
+    Guarded([this] { ApplyButtonClick(); });
+    if (Dirty()) return;
+  }
+  if (result != QDialog::Accepted && !MayDiscardChanges()) return;
   Guarded([this] { StoreSettings(); });
   QDialog::done(result);
 }
 
-void TFilterEditForm::RestoreSettings() {
-  // The window's width beside the rule list is fixed by the right panel and the margins, so a
-  // stored rule list width is a window width.
-  const int beside_rules = width() - lh_panel_->width();
-  platform::FormSettings settings(kSettingsGroup);
-  settings.RestorePlacement(*this);
-  if (std::optional<QVariant> rules_width = settings.Value(kRulesWidthKey)) {
-    resize(std::max(rules_width->toInt(), kMinRulesWidth) + beside_rules, height());
-  }
-}
-
-void TFilterEditForm::StoreSettings() {
-  platform::FormSettings settings(kSettingsGroup);
-  settings.StorePlacement(*this);
-  settings.SetValue(kRulesWidthKey, lh_panel_->width());
-}
-
 void TFilterEditForm::FormShow() {
   // Nothing of an earlier showing can be applied to this one's files.
-  ShowRules({}, {});
+  ShowRules({}, {}, {});
+  preview_->SetOutput(PreviewLines);
   FillChooser();
   if (filter_combo_->count() == 0) {
     // A failed copy is not reported: the chooser then stays empty.
@@ -239,24 +112,26 @@ void TFilterEditForm::FillChooser() {
 
 void TFilterEditForm::FilterComboBoxClick() {
   if (new_filter_mode_) LeaveNewFilterMode(kNewFilterCaption);
+  if (!MayDiscardChanges()) {
+    ReselectShownFilter();
+    return;
+  }
   const std::string name = ItemName(filter_combo_, filter_combo_->currentIndex());
   if (filter_combo_->currentIndex() < 0 || TrimBlanks(name).empty()) {
     // No filter left to choose: nothing is shown that "Apply" could write anywhere.
-    ShowRules({}, {});
-    const QSignalBlocker quiet(filter_string_edit_);
-    filter_string_edit_->clear();
+    ShowRules({}, {}, {});
     return;
   }
   const std::string path = FilterFilePath(name, FilterDir);
   std::string error;
   std::optional<std::vector<std::string>> lines = ReadRuleLines(path, error);
   if (!lines) {
-    // The list keeps the rules it showed, but they are not this filter's: they must not be
-    // written under its name by a pending "Apply".
-    apply_button_->setEnabled(false);
+    // The list keeps the rules it showed, but they are not this filter's: they belong to no
+    // file now, so nothing can write them under its name.
+    ShowRules(std::move(rules_), {}, {});
     throw AppError("Cannot open file \"" + path + "\". " + error);
   }
-  ShowRules(std::move(*lines), path);
+  ShowRules(std::move(*lines), path, name);
 }
 
 void TFilterEditForm::FilterComboBoxChange() {
@@ -268,16 +143,64 @@ bool TFilterEditForm::NewNameAcceptable(const QString& typed) const {
   return NewFilterNameAcceptable(FilterDir, FromQt(typed));
 }
 
-void TFilterEditForm::ShowRules(std::vector<std::string> lines, std::string path) {
+void TFilterEditForm::ShowRules(std::vector<std::string> lines, std::string path,
+                                std::string name) {
   rules_ = std::move(lines);
+  saved_ = rules_;
   shown_path_ = std::move(path);
+  shown_name_ = std::move(name);
   {
     const QSignalBlocker quiet(filter_list_);
     filter_list_->clear();
-    for (const std::string& line : rules_) filter_list_->addItem(ToQt(line));
+    for (std::size_t row = 0; row < rules_.size(); ++row) {
+      filter_list_->addItem(QString());
+      ShowRuleItem(static_cast<int>(row));
+    }
     if (!rules_.empty()) filter_list_->setCurrentRow(0);
   }
   FilterListClick();
+  apply_button_->setEnabled(Dirty());
+  preview_->ShowRuleLines(rules_);
+}
+
+void TFilterEditForm::ShowRuleItem(int row) {
+  const std::string& line = rules_[static_cast<std::size_t>(row)];
+  QListWidgetItem* item = filter_list_->item(row);
+  item->setText(ToQt(line));
+  const RuleLineCheck check = CheckRuleLine(line);
+  QStringList notes;
+  for (const std::string& note : check.notes) notes << ToQt(note);
+  item->setToolTip(notes.join(QLatin1Char('\n')));
+  QFont font = filter_list_->font();
+  font.setItalic(!check.is_rule);
+  item->setFont(font);
+  if (!check.is_rule) {
+    item->setForeground(kNotARuleText);
+  } else if (!check.notes.empty()) {
+    item->setForeground(kWarnedRuleText);
+  } else {
+    item->setData(Qt::ForegroundRole, QVariant());
+  }
+}
+
+void TFilterEditForm::RulesChanged() {
+  apply_button_->setEnabled(Dirty());
+  preview_->FollowRuleLines(rules_);
+}
+
+bool TFilterEditForm::Dirty() const { return !shown_path_.empty() && rules_ != saved_; }
+
+bool TFilterEditForm::MayDiscardChanges() {
+  if (!Dirty()) return true;
+  return dialogs_.AskYesNo(
+      this, kCaption, QStringLiteral("Discard the changes to %1?").arg(ShownName(shown_name_)));
+}
+
+void TFilterEditForm::ReselectShownFilter() {
+  const QSignalBlocker quiet(filter_combo_);
+  for (int i = 0; i < filter_combo_->count(); ++i) {
+    if (ItemName(filter_combo_, i) == shown_name_) filter_combo_->setCurrentIndex(i);
+  }
 }
 
 int TFilterEditForm::SelectedRow() const {
@@ -286,11 +209,13 @@ int TFilterEditForm::SelectedRow() const {
 }
 
 void TFilterEditForm::FilterListClick() {
-  const int row = SelectedRow();
+  // Rules that belong to no file cannot be edited: no edit of them could ever be written.
+  const bool editable = !shown_path_.empty();
+  const int row = editable ? SelectedRow() : -1;
   if (row >= 0) {
-    // Showing the line is no edit of it.
-    const QSignalBlocker quiet(filter_string_edit_);
-    filter_string_edit_->setText(filter_list_->item(row)->text());
+    rule_parts_->ShowLine(rules_[static_cast<std::size_t>(row)]);
+  } else {
+    rule_parts_->ShowNoLine();
   }
   const bool can_move_up = row > 0;
   const bool can_move_down = row >= 0 && row + 1 < filter_list_->count();
@@ -298,21 +223,24 @@ void TFilterEditForm::FilterListClick() {
   move_down_button_->setEnabled(can_move_down);
   move_up_action_->setEnabled(can_move_up);
   move_down_action_->setEnabled(can_move_down);
-  apply_button_->setEnabled(false);
+  add_rule_button_->setEnabled(editable);
+  add_rule_action_->setEnabled(editable);
+  delete_rule_button_->setEnabled(row >= 0);
+  delete_rule_action_->setEnabled(row >= 0);
 }
 
-void TFilterEditForm::FilterStringEditChange() {
+void TFilterEditForm::RuleLineEdited() {
   const int row = SelectedRow();
-  if (row < 0) return;
-  rules_[static_cast<std::size_t>(row)] = FromQt(filter_string_edit_->text());
-  filter_list_->item(row)->setText(filter_string_edit_->text());
-  apply_button_->setEnabled(true);
+  if (row < 0 || shown_path_.empty()) return;
+  rules_[static_cast<std::size_t>(row)] = rule_parts_->Line();
+  ShowRuleItem(row);
+  RulesChanged();
 }
 
 void TFilterEditForm::MoveSelected(int step) {
   const int row = SelectedRow();
   const int target = row + step;
-  if (row < 0 || target < 0 || target >= filter_list_->count()) return;
+  if (shown_path_.empty() || row < 0 || target < 0 || target >= filter_list_->count()) return;
   std::swap(rules_[static_cast<std::size_t>(row)], rules_[static_cast<std::size_t>(target)]);
   {
     const QSignalBlocker quiet(filter_list_);
@@ -320,14 +248,45 @@ void TFilterEditForm::MoveSelected(int step) {
     filter_list_->setCurrentRow(target);
   }
   FilterListClick();
-  apply_button_->setEnabled(true);
+  RulesChanged();
+}
+
+void TFilterEditForm::AddRuleClick() {
+  if (shown_path_.empty()) return;
+  const int selected = SelectedRow();
+  const int row = selected < 0 ? filter_list_->count() : selected + 1;
+  rules_.insert(rules_.begin() + row, kNewRule);
+  {
+    const QSignalBlocker quiet(filter_list_);
+    filter_list_->insertItem(row, QString());
+    ShowRuleItem(row);
+    filter_list_->setCurrentRow(row);
+  }
+  FilterListClick();
+  rule_parts_->SelectLine();
+  RulesChanged();
+}
+
+void TFilterEditForm::DeleteRuleClick() {
+  const int row = SelectedRow();
+  if (shown_path_.empty() || row < 0) return;
+  rules_.erase(rules_.begin() + row);
+  {
+    const QSignalBlocker quiet(filter_list_);
+    delete filter_list_->takeItem(row);
+    if (filter_list_->count() > 0)
+      filter_list_->setCurrentRow(std::min(row, filter_list_->count() - 1));
+  }
+  FilterListClick();
+  RulesChanged();
 }
 
 void TFilterEditForm::ApplyButtonClick() {
   if (shown_path_.empty()) return;
   // On failure "Apply" stays enabled, so the user can try again.
   if (!WriteRuleLines(shown_path_, rules_)) throw AppError::UnableToWrite(shown_path_);
-  apply_button_->setEnabled(false);
+  saved_ = rules_;
+  RulesChanged();
 }
 
 void TFilterEditForm::NewFilterClick() {
@@ -359,6 +318,9 @@ void TFilterEditForm::EnterNewFilterMode() {
 void TFilterEditForm::ConfirmNewFilter() {
   const QString typed = filter_combo_->currentText();
   if (!NewNameAcceptable(typed)) return;
+  // The new filter is shown once made, which replaces the rule list: asked before anything is
+  // made, so that "No" leaves everything as it was.
+  if (!MayDiscardChanges()) return;
   // The file gets the name that was checked, so that the entry, the file and every later load
   // and write agree on it.
   const std::string name(TrimBlanks(FromQt(typed)));
@@ -370,6 +332,8 @@ void TFilterEditForm::ConfirmNewFilter() {
     AddNameItem(filter_combo_, name);
     filter_combo_->setCurrentIndex(filter_combo_->count() - 1);
   }
+  // The old rules were let go above.
+  saved_ = rules_;
   FilterComboBoxClick();
 }
 
@@ -399,8 +363,9 @@ void TFilterEditForm::DeleteButtonClick() {
     filter_combo_->removeItem(index);
     filter_combo_->setCurrentIndex(std::min(index, filter_combo_->count() - 1));
   }
-  // The deleted filter's rules belong to no file now, even if the next filter cannot be read.
-  if (*path == shown_path_) ShowRules({}, {});
+  // The deleted filter's rules belong to no file now, even if the next filter cannot be read;
+  // their pending changes went with the filter.
+  if (*path == shown_path_) ShowRules({}, {}, {});
   FilterComboBoxClick();
 }
 

@@ -11,73 +11,12 @@
 #include <filesystem>
 #include <functional>
 
-#include "UiFixture.h"
+#include "FilterFormFixture.h"
 #include "platform/FileSystem.h"
 #include "ui/FilterForm.h"
 
 namespace vantrel::testing {
 namespace {
-
-constexpr char kHeader[] = "# \"String to find\",position in line or 0 to be anwhere\r\n";
-
-// The dialog on its own, shown without a modal loop, against the temporary project folder.
-class FilterFormTest : public UiTest {
- protected:
-  void TearDown() override {
-    editor_.reset();
-    UiTest::TearDown();
-  }
-
-  TFilterEditForm& Open(const std::string& current) {
-    if (!editor_) editor_ = std::make_unique<TFilterEditForm>(dialogs_, exe_dir_);
-    editor_->hide();
-    editor_->FilterDir = projects_;
-    editor_->CurrentFilter = current;
-    editor_->show();
-    return *editor_;
-  }
-  void WriteFilter(const std::string& name, std::string_view content) const {
-    WriteFile(projects_ + name + ".flt", content);
-  }
-  std::string Filter(const std::string& name) const { return ReadFile(projects_ + name + ".flt"); }
-
-  template <class T>
-  T* Part(const char* name) const {
-    T* widget = editor_->findChild<T*>(QString::fromLatin1(name));
-    EXPECT_NE(widget, nullptr) << name;
-    return widget;
-  }
-  QListWidget* Rules() const { return Part<QListWidget>("FilterList"); }
-  QComboBox* Chooser() const { return Part<QComboBox>("FilterComboBox"); }
-  QLineEdit* RuleEdit() const { return Part<QLineEdit>("FilterStringEdit"); }
-  QPushButton* Button(const char* name) const { return Part<QPushButton>(name); }
-  bool Enabled(const char* button) const { return Button(button)->isEnabled(); }
-
-  QStringList RuleTexts() const {
-    QStringList texts;
-    for (int i = 0; i < Rules()->count(); ++i) texts << Rules()->item(i)->text();
-    return texts;
-  }
-  QStringList Entries() const {
-    QStringList entries;
-    for (int i = 0; i < Chooser()->count(); ++i) entries << Chooser()->itemText(i);
-    return entries;
-  }
-  // Picks an entry from the chooser with the keyboard, as a user does.
-  void Pick(const QString& name) {
-    const int wanted = Chooser()->findText(name);
-    ASSERT_GE(wanted, 0) << name.toStdString();
-    while (Chooser()->currentIndex() < wanted) QTest::keyClick(Chooser(), Qt::Key_Down);
-    while (Chooser()->currentIndex() > wanted) QTest::keyClick(Chooser(), Qt::Key_Up);
-  }
-  // Replaces the selected rule line's text by typing.
-  void RetypeRule(const QString& text) {
-    RuleEdit()->selectAll();
-    QTest::keyClicks(RuleEdit(), text);
-  }
-
-  std::unique_ptr<TFilterEditForm> editor_;
-};
 
 // A folder without filters gets the default filter from the program's folder, which is listed
 // and loaded; when the program's folder has none, the dialog shows nothing to write.
@@ -141,27 +80,36 @@ TEST_F(FilterFormTest, RuleListHidesCommentAndBlankLines) {
   EXPECT_FALSE(Enabled("ApplyButton"));
 }
 
-// An edit changes the list at once and enables Apply; selecting another line disables Apply
-// though the edit is kept; Ok writes nothing, and the next showing reads the file again.
-TEST_F(FilterFormTest, EditThenSelectAnotherLineAndOkWithoutApply) {
+// An edit changes the list at once and enables Apply, which stays enabled while the list differs
+// from the file, whichever line is selected; undoing the edit by hand disables it again. Ok
+// writes a pending change, then closes.
+TEST_F(FilterFormTest, ApplyFollowsPendingChangesAndOkWritesThem) {
   const std::string content = "\"A\"\r\n\"B\"\r\n";
   WriteFilter("F", content);
   Open("F");
+  RuleEdit()->end(false);
   QTest::keyClicks(RuleEdit(), ",0");
   EXPECT_EQ(RuleTexts(), (QStringList{"\"A\",0", "\"B\""}));
   EXPECT_TRUE(Enabled("ApplyButton"));
 
   Rules()->setCurrentRow(1);
   EXPECT_EQ(RuleEdit()->text(), "\"B\"");
-  EXPECT_FALSE(Enabled("ApplyButton"));
-  EXPECT_EQ(RuleTexts().front(), "\"A\",0") << "the edit stays in the list";
+  EXPECT_TRUE(Enabled("ApplyButton")) << "the edit of the first line is still pending";
 
+  Rules()->setCurrentRow(0);
+  RuleEdit()->end(false);
+  QTest::keyClick(RuleEdit(), Qt::Key_Backspace);
+  QTest::keyClick(RuleEdit(), Qt::Key_Backspace);
+  EXPECT_FALSE(Enabled("ApplyButton")) << "the list is the file's again";
+
+  RetypeRule("\"A2\"");
   Button("OkButton")->click();
   EXPECT_FALSE(editor_->isVisible());
   EXPECT_EQ(editor_->result(), QDialog::Accepted);
-  EXPECT_EQ(Filter("F"), content);
+  EXPECT_EQ(Filter("F"), std::string(kFilterHeader) + "\"A2\"\r\n\"B\"\r\n");
+  EXPECT_TRUE(dialogs_.questions.empty());
   Open("F");
-  EXPECT_EQ(RuleTexts(), (QStringList{"\"A\"", "\"B\""}));
+  EXPECT_EQ(RuleTexts(), (QStringList{"\"A2\"", "\"B\""}));
 }
 
 // Apply writes the header and the lines in their new order with CR LF, keeping the bytes of
@@ -176,7 +124,7 @@ TEST_F(FilterFormTest, ApplyWritesTheExactBytes) {
   ASSERT_TRUE(Enabled("ApplyButton"));
 
   Button("ApplyButton")->click();
-  EXPECT_EQ(Filter("F"), std::string(kHeader) + "\"caf\xe9\",0,keepline\r\n\"D\",0,keep\r\n" +
+  EXPECT_EQ(Filter("F"), std::string(kFilterHeader) + "\"caf\xe9\",0,keepline\r\n\"D\",0,keep\r\n" +
                              "\"B\",1,delete\r\n");
   EXPECT_FALSE(Enabled("ApplyButton"));
   EXPECT_TRUE(dialogs_.errors.empty());
@@ -204,8 +152,13 @@ TEST_F(FilterFormTest, MoveShortcutsDoNothingAtTheEnds) {
   Rules()->setCurrentRow(2);
   QTest::keyClick(Rules(), Qt::Key_Down, ctrl_shift);
   EXPECT_EQ(RuleTexts(), (QStringList{"\"B\"", "\"A\"", "\"C\""}));
-  EXPECT_FALSE(Enabled("ApplyButton"));
+  EXPECT_TRUE(Enabled("ApplyButton")) << "the first move is still pending";
   EXPECT_FALSE(Enabled("MoveDownButton"));
+
+  Rules()->setCurrentRow(1);
+  QTest::keyClick(Rules(), Qt::Key_Up, ctrl_shift);
+  EXPECT_EQ(RuleTexts(), (QStringList{"\"A\"", "\"B\"", "\"C\""}));
+  EXPECT_FALSE(Enabled("ApplyButton")) << "moved back: the list is the file's again";
 }
 
 // "New Filter" asks for a name and offers "Confirm" only for a safe name that names no file;
@@ -326,13 +279,16 @@ TEST_F(FilterFormTest, FileErrorsAreShownAndKeepTheRules) {
   // A folder where a filter file should be: it can be neither read nor replaced.
   std::filesystem::remove(projects_ + "B.flt");
   std::filesystem::create_directory(projects_ + "B.flt");
+  dialogs_.answer_yes = true;  // to "Discard the changes to A?"
   Pick("B");
+  ASSERT_EQ(dialogs_.questions.size(), 1u);
   ASSERT_EQ(dialogs_.errors.size(), 1u);
   EXPECT_TRUE(dialogs_.errors[0].startsWith("Cannot open file \"" +
                                             QString::fromStdString(projects_) + "B.flt\""))
       << dialogs_.errors[0].toStdString();
   EXPECT_EQ(RuleTexts(), QStringList{"\"a2\""});
   EXPECT_FALSE(Enabled("ApplyButton")) << "A's rules must not be written as B's";
+  EXPECT_FALSE(RuleEdit()->isEnabled()) << "rules of no file cannot be edited";
 
   dialogs_.errors.clear();
   Pick("A");
