@@ -5,6 +5,8 @@
 #include <iostream>
 #include <nlohmann/json.hpp>
 
+#include "common/Text.h"
+#include "platform/FileSystem.h"
 #include "run/HandOver.h"
 
 namespace vantrel {
@@ -36,12 +38,33 @@ void ConsoleHost::Wait(std::chrono::milliseconds period, HandOver& hand_over,
 
 void ConsoleHost::ShowWarning(const std::string& text) { std::cerr << text << std::endl; }
 
-LogPrinter::LogPrinter(const OutputLog& log, std::FILE* out, bool unfiltered, bool json)
+LogPrinter::LogPrinter(const OutputLog& log, std::FILE* out, bool unfiltered, bool json,
+                       bool errors_only)
     : log_(log),
       out_(out),
       unfiltered_(unfiltered),
       json_(json),
+      errors_only_(errors_only),
       interactive_(::isatty(::fileno(out)) != 0) {}
+
+std::string LogPrinter::GnuLine(std::string_view text, const TFileError& error) {
+  std::string line;
+  if (!error.StartDir.empty() && !error.SourceFile.starts_with(platform::kPathDelimiter)) {
+    line = platform::WithTrailingDelimiter(error.StartDir);
+  }
+  line += error.SourceFile;
+  line += ':';
+  line += std::to_string(error.SourceLine);
+  if (error.SourceColumn > 0) line += ':' + std::to_string(error.SourceColumn);
+  line += ": ";
+  line += SeverityName(error.Severity);
+  line += ": ";
+  std::string_view message = TrimBlanks(
+      error.MessageStart < text.size() ? text.substr(error.MessageStart) : std::string_view());
+  // A line whose message is its place alone (rustc's " --> file:line:col") keeps its text.
+  line += message.empty() ? TrimBlanks(text) : message;
+  return line;
+}
 
 void LogPrinter::LinesAppended(std::size_t first) {
   // One write per batch of lines, from a buffer kept between batches.
@@ -50,16 +73,21 @@ void LogPrinter::LinesAppended(std::size_t first) {
   for (std::size_t i = first; i < log_.size(); ++i) {
     const OutputLog::Line& line = log_[i];
     if (!unfiltered_ && line.error && line.error->Hidden) continue;
+    if (errors_only_ && !(line.error && line.error->Located())) continue;
     if (json_) {
       nlohmann::ordered_json object;
       object["text"] = line.text;
       if (line.error) {
         object["file"] = line.error->SourceFile;
         object["line"] = line.error->SourceLine;
+        object["column"] = line.error->SourceColumn;
+        object["severity"] = std::string(SeverityName(line.error->Severity));
         object["hidden"] = line.error->Hidden;
       }
       // Output is 8-bit text of any encoding: bytes that are not UTF-8 become U+FFFD.
       text += object.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+    } else if (errors_only_) {
+      text += GnuLine(line.text, *line.error);
     } else {
       text += line.text;
     }

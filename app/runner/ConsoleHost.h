@@ -3,6 +3,8 @@
 #include <atomic>
 #include <cstdio>
 #include <functional>
+#include <string>
+#include <string_view>
 
 #include "run/OutputLog.h"
 #include "run/RunHost.h"
@@ -45,20 +47,32 @@ class ConsoleHost : public RunHost {
 };
 
 // Prints log lines as they are added: as the filtered view shows them (lines hidden by a
-// "delete" rule left out) or, unfiltered, all of them; as plain text lines or as one JSON object
-// per line: {"text": ..., "file": ..., "line": ..., "hidden": ...}, the last three only for
-// lines of a child's output.
+// "delete" rule left out) or, unfiltered, all of them; all lines or only those that name a file
+// (`errors_only`); as plain text lines or as one JSON object per line: {"text": ...,
+// "file": ..., "line": ..., "column": ..., "severity": ..., "hidden": ...}, all but "text" only
+// for lines of a child's output ("severity" is "error", "warning", "note" or "" for none).
+//
+// Plain lines that name a file are printed, with `errors_only`, in the GNU format
+// "file:line:col: severity: message" (":col" left out when the column is unknown), which
+// editors and other tools read. A relative file name is given from the command's start
+// directory, so that it can be opened from anywhere; a name of the Keil family, which is looked
+// for under the source paths, as it is.
 class LogPrinter : public OutputLog::Listener {
  public:
-  LogPrinter(const OutputLog& log, std::FILE* out, bool unfiltered, bool json);
+  LogPrinter(const OutputLog& log, std::FILE* out, bool unfiltered, bool json,
+             bool errors_only = false);
   void LinesAppended(std::size_t first) override;
   void Cleared() override {}
+
+  // A located line in the GNU format, without a line end.
+  static std::string GnuLine(std::string_view text, const TFileError& error);
 
  private:
   const OutputLog& log_;
   std::FILE* out_;
   bool unfiltered_;
   bool json_;
+  bool errors_only_;
   bool interactive_;  // flush after every batch so a terminal shows lines as they come
   std::string buffer_;
 };

@@ -39,6 +39,8 @@ std::variant<RunnerOptions, std::string> ParseRunnerOptions(const std::vector<st
         options.dont_run = true;
       } else if (arg == "--json") {
         options.json = true;
+      } else if (arg == "--errors") {
+        options.errors = true;
       } else {
         return "unknown option " + arg;
       }

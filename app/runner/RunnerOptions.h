@@ -15,14 +15,15 @@ struct RunnerOptions {
   bool show_cmdline = false;
   bool dont_run = false;
   bool json = false;
-  bool help = false;  // print kRunnerHelp and nothing else
+  bool errors = false;  // print only the lines that name a file, in the GNU format
+  bool help = false;    // print kRunnerHelp and nothing else
   std::string project;
   std::vector<std::string> titles;
 };
 
 inline constexpr const char* kRunnerUsage =
     "usage: vantrel-run [--dir DIR] [--list | --all] [--unfiltered] [--show-cmdline] "
-    "[--dont-run] [--json] PROJECT [TITLE...]";
+    "[--dont-run] [--json] [--errors] PROJECT [TITLE...]";
 
 // What --help prints after kRunnerUsage.
 inline constexpr const char* kRunnerHelp =
@@ -36,7 +37,11 @@ inline constexpr const char* kRunnerHelp =
     "  --unfiltered    also print the lines a filter's \"delete\" rule hides\n"
     "  --show-cmdline  print each command line and start directory before it runs\n"
     "  --dont-run      print the commands' titles without running them\n"
-    "  --json          one JSON object per line: {\"text\", \"file\", \"line\", \"hidden\"}\n"
+    "  --json          one JSON object per line: {\"text\", \"file\", \"line\", \"column\",\n"
+    "                  \"severity\", \"hidden\"}\n"
+    "  --errors        only the lines that name a file, as file:line:col: severity: message\n"
+    "                  (the GNU format; \":col\" left out when no column is known); with\n"
+    "                  --json, the JSON objects of those lines\n"
     "  -h, --help      print this text\n"
     "\n"
     "Lines are printed as the filtered log view shows them. A line that an \"append\" rule may\n"

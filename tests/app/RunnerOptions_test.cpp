@@ -2,6 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include "runner/ConsoleHost.h"
+
 namespace vantrel {
 namespace {
 
@@ -71,6 +77,65 @@ TEST(RunnerOptionsTest, LocatesProjectsByNameOrPath) {
     EXPECT_EQ(location.project_dir, c.folder);
     EXPECT_EQ(location.name, c.name);
   }
+}
+
+// --errors prints only the lines that name a file, in the GNU format: a relative name from the
+// command's start directory, a Keil name as it is, ":col" only when known, and the message
+// after the tool's own place and severity word. With --json, the objects of those lines.
+TEST(RunnerOptionsTest, ErrorsPrintsLocatedLinesInTheGnuFormat) {
+  auto parsed = ParseRunnerOptions({"--errors", "P"});
+  ASSERT_TRUE(std::holds_alternative<RunnerOptions>(parsed));
+  EXPECT_TRUE(std::get<RunnerOptions>(parsed).errors);
+
+  const auto place = [](const char* file, std::int32_t line, std::int32_t column,
+                        ErrorSeverity severity, std::uint32_t message_start, const char* dir,
+                        bool hidden = false) {
+    TFileError error(file, line, hidden);
+    error.SourceColumn = column;
+    error.Severity = severity;
+    error.MessageStart = message_start;
+    error.StartDir = dir;
+    return error;
+  };
+  const auto print = [&](bool json, bool unfiltered) {
+    OutputLog log;
+    std::FILE* out = std::tmpfile();
+    LogPrinter printer(log, out, unfiltered, json, true);
+    log.SetListener(&printer);
+    log.Add("Running Command: Build");
+    log.Add("plain output", TFileError("", 0, false));
+    log.Add("main.cpp:4:14: error: 'y' was not declared",
+            place("main.cpp", 4, 14, ErrorSeverity::kError, 22, "/w/"));
+    log.Add("/abs/x.h:2: warning: w", place("/abs/x.h", 2, 0, ErrorSeverity::kWarning, 21, "/w"));
+    log.Add("ERROR C202  'x': undefined @ Line12",
+            place("main.src", 12, 0, ErrorSeverity::kError, 0, ""));
+    log.Add(" --> src/m.rs:3:20", place("src/m.rs", 3, 20, ErrorSeverity::kWarning, 0, "/w/"));
+    log.Add("hidden.c:1:1: note: n",
+            place("hidden.c", 1, 1, ErrorSeverity::kNote, 20, "/w/", true));
+    log.Add("...Finished");
+    std::string text(4096, '\0');
+    std::rewind(out);
+    text.resize(std::fread(text.data(), 1, text.size(), out));
+    std::fclose(out);
+    return text;
+  };
+  EXPECT_EQ(print(false, false),
+            "/w/main.cpp:4:14: error: 'y' was not declared\n"
+            "/abs/x.h:2: warning: w\n"
+            "main.src:12: error: ERROR C202  'x': undefined @ Line12\n"
+            "/w/src/m.rs:3:20: warning: --> src/m.rs:3:20\n");
+  EXPECT_EQ(print(false, true).substr(print(false, false).size()), "/w/hidden.c:1:1: note: n\n");
+
+  const std::string json = print(true, false);
+  const std::string first = json.substr(0, json.find('\n'));
+  EXPECT_EQ(nlohmann::json::parse(first),
+            nlohmann::json({{"text", "main.cpp:4:14: error: 'y' was not declared"},
+                            {"file", "main.cpp"},
+                            {"line", 4},
+                            {"column", 14},
+                            {"severity", "error"},
+                            {"hidden", false}}));
+  EXPECT_EQ(std::count(json.begin(), json.end(), '\n'), 4);
 }
 
 }  // namespace
