@@ -79,12 +79,10 @@ std::optional<std::string> TEnvForm::SelectedName() const {
 }
 
 void TEnvForm::showEvent(QShowEvent* event) {
-  if (!settings_restored_) {
-    settings_restored_ = true;
-    platform::FormSettings(kSettingsGroup).RestorePlacement(*this);
-  }
+  // Coming back from the task bar is no new showing; every showing asked for by the program is,
+  // and comes back where the last one was left (the placement is restored every time).
+  if (!event->spontaneous()) platform::FormSettings(kSettingsGroup).RestorePlacement(*this);
   QDialog::showEvent(event);
-  // Coming back from the task bar is no new showing; every showing asked for by the program is.
   if (!event->spontaneous()) FormShow();
 }
 

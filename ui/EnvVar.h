@@ -37,7 +37,6 @@ class TEnvForm : public QDialog {
 
   // The listed names as bytes, in step with the rows of `env_list_`.
   std::vector<std::string> names_;
-  bool settings_restored_ = false;
 
   QListWidget* env_list_ = nullptr;
   QPushButton* ok_button_ = nullptr;

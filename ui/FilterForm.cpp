@@ -61,12 +61,10 @@ void TFilterEditForm::Guarded(const std::function<void()>& action) {
 }
 
 void TFilterEditForm::showEvent(QShowEvent* event) {
-  if (!settings_restored_) {
-    settings_restored_ = true;
-    Guarded([this] { RestoreSettings(); });
-  }
+  // Coming back from the task bar is no new showing; every showing asked for by the program is,
+  // and comes back where the last one was left (the placement is restored every time).
+  if (!event->spontaneous()) Guarded([this] { RestoreSettings(); });
   QDialog::showEvent(event);
-  // Coming back from the task bar is no new showing; every showing asked for by the program is.
   if (!event->spontaneous()) Guarded([this] { FormShow(); });
 }
 

@@ -131,7 +131,6 @@ class TFilterEditForm : public QDialog {
   std::string shown_path_;
   std::string shown_name_;
   bool new_filter_mode_ = false;
-  bool settings_restored_ = false;
 
   QSplitter* splitter_ = nullptr;
   QWidget* lh_panel_ = nullptr;

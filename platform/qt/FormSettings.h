@@ -24,7 +24,13 @@ class FormSettings {
   std::optional<QVariant> Value(const QString& key) const;
   void SetValue(const QString& key, const QVariant& value);
 
-  // The window's placement: state, size and position (and a main window's bars).
+  // The window's placement: state, size and position (and a main window's bars). The position
+  // is the client area's, so it comes back exactly whatever frame the window manager draws.
+  //
+  // A window shown more than once needs it restored before every showing (from its showEvent),
+  // not only the first: a hidden window that Qt positioned by its frame (as a dialog centred on
+  // its parent is) is shown again lower and further right by the size of its frame on X11
+  // window managers, since Qt then takes its client position for its frame's.
   void RestorePlacement(QWidget& window) const;
   void StorePlacement(const QWidget& window);
 
