@@ -12,9 +12,11 @@
 #include "common/Text.h"
 #include "editor/EditorCommand.h"
 #include "platform/qt/Desktop.h"
+#include "run/ErrorNavigation.h"
 #include "ui/Dialogs.h"
 #include "ui/LogView.h"
 #include "ui/QtText.h"
+#include "ui/RunStatus.h"
 
 namespace vantrel {
 namespace {
@@ -25,12 +27,13 @@ constexpr std::size_t kWriteChunk = 1024 * 1024;
 }  // namespace
 
 LogPage::LogPage(OutputPage page, OptionsPage options, OutputLog& log, LogModel& model,
-                 const ProjectFile& project, UserActions actions)
+                 const ProjectFile& project, RunStatus& status, UserActions actions)
     : page_(page),
       options_(options),
       log_(log),
       model_(model),
       project_(project),
+      status_(status),
       actions_(actions) {
   LogView* view = page_.OutputListBox;
   QObject::connect(view, &QWidget::customContextMenuRequested, view, [this, view](QPoint at) {
@@ -43,6 +46,8 @@ LogPage::LogPage(OutputPage page, OptionsPage options, OutputLog& log, LogModel&
   actions.Connect(page_.CopyLine, &QAction::triggered, [this] { CopyLinetoClipboardClick(); });
   actions.Connect(page_.CopyAll, &QAction::triggered, [this] { CopyAlltoClipboardClick(); });
   actions.Connect(view, &QAbstractItemView::doubleClicked, [this] { OutputListBoxDblClick(); });
+  actions.Connect(page_.NextError, &QAction::triggered, [this] { NextErrorClick(true); });
+  actions.Connect(page_.PreviousError, &QAction::triggered, [this] { NextErrorClick(false); });
   actions.Connect(options_.OutputFontButton, &QPushButton::clicked,
                   [this] { OutputFontButtonClick(); });
   actions.Connect(options_.SetEditorPathButton, &QPushButton::clicked,
@@ -52,11 +57,35 @@ LogPage::LogPage(OutputPage page, OptionsPage options, OutputLog& log, LogModel&
 void LogPage::OutputFilteredClick() {
   page_.OutputListBox->SetFiltered(page_.OutputFiltered->isChecked());
   page_.OutputListBox->ShowNewLines();
+  ShowCounts();
 }
 
 void LogPage::ClearLogClick() {
   log_.Clear();
   page_.OutputListBox->ClearScrollWidth();
+  ShowCounts();
+}
+
+void LogPage::ShowCounts() { status_.ShowCounts(model_.ShownCounts(), model_.rowCount() > 0); }
+
+void LogPage::NextErrorClick(bool forward) {
+  LogView* view = page_.OutputListBox;
+  std::optional<std::size_t> current;
+  if (view->currentIndex().isValid())
+    current = static_cast<std::size_t>(view->currentIndex().row());
+  const std::optional<std::size_t> row = NextErrorRow(
+      static_cast<std::size_t>(model_.rowCount()), current, forward, [this](std::size_t at) {
+        const TFileError* record = model_.Line(static_cast<int>(at)).error;
+        return record && record->Located() ? record->Severity : ErrorSeverity::kNone;
+      });
+  if (!row) {
+    status_.ShowNote(QStringLiteral("No more errors"));
+    return;
+  }
+  const QModelIndex index = model_.index(static_cast<int>(*row), 0);
+  view->setCurrentIndex(index);
+  view->scrollTo(index);
+  OutputListBoxDblClick();
 }
 
 void LogPage::UpdateOutputScrollWidth() { page_.OutputListBox->FitScrollWidth(); }

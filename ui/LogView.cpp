@@ -1,11 +1,14 @@
 #include "ui/LogView.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QFontMetricsF>
 #include <QItemSelection>
+#include <QPainter>
 #include <QScrollBar>
+#include <QStyledItemDelegate>
 #include <algorithm>
 #include <optional>
 #include <string_view>
@@ -20,17 +23,67 @@ namespace {
 
 // Room left right of the widest line.
 constexpr int kScrollMargin = 10;
+// Every row's text begins this far right, leaving room for the mark of a located line; the
+// mark is narrower than that, and than the room right of the widest line.
+constexpr int kMarkGutter = 5;
+constexpr int kMarkWidth = 3;
 
 // Characters of very different widths in a proportional font.
 constexpr std::string_view kPitchProbe = "iMW.1 _";
 
 bool IsHidden(const OutputLog::Line& line) { return line.error && line.error->Hidden; }
 
+// The severity of a line that names a file; kNone for any other.
+ErrorSeverity LocatedSeverity(const OutputLog::Line& line) {
+  return line.error && line.error->Located() ? line.error->Severity : ErrorSeverity::kNone;
+}
+
 // True when every byte is a printable ASCII character: in a fixed-pitch font such a line is its
 // length times one character wide.
 bool IsPlainAscii(std::string_view text) {
   return std::all_of(text.begin(), text.end(), [](char c) { return c >= 0x20 && c < 0x7f; });
 }
+
+// The mark's colour for a severity: apart from the view's text colours (black, or red after a
+// failure) in hue or lightness, so that it shows beside either.
+QColor MarkColour(ErrorSeverity severity) {
+  switch (severity) {
+    case ErrorSeverity::kError:
+      return QColor(0xe5, 0x39, 0x35);
+    case ErrorSeverity::kWarning:
+      return QColor(0xf5, 0xa6, 0x23);
+    case ErrorSeverity::kNote:
+      return QColor(0x42, 0x85, 0xf4);
+    case ErrorSeverity::kNone:
+      break;
+  }
+  return {};
+}
+
+// Draws each row as usual, its text set in by the gutter, and a small bar in the gutter of a
+// row whose line names a file, coloured by its severity.
+class LogMarkDelegate : public QStyledItemDelegate {
+ public:
+  using QStyledItemDelegate::QStyledItemDelegate;
+
+  void paint(QPainter* painter, const QStyleOptionViewItem& option,
+             const QModelIndex& index) const override {
+    // The row's background and selection span the gutter too.
+    QStyleOptionViewItem panel = option;
+    initStyleOption(&panel, index);
+    const QWidget* widget = option.widget;
+    QStyle* style = widget ? widget->style() : QApplication::style();
+    style->drawPrimitive(QStyle::PE_PanelItemViewItem, &panel, painter, widget);
+    QStyleOptionViewItem text = option;
+    text.rect.setLeft(option.rect.left() + kMarkGutter);
+    QStyledItemDelegate::paint(painter, text, index);
+    const QVariant severity = index.data(LogModel::kSeverityRole);
+    if (!severity.isValid()) return;
+    const QRect mark(option.rect.left() + 1, option.rect.top() + 1, kMarkWidth,
+                     std::max(1, option.rect.height() - 2));
+    painter->fillRect(mark, MarkColour(static_cast<ErrorSeverity>(severity.toInt())));
+  }
+};
 
 }  // namespace
 
@@ -71,7 +124,16 @@ QVariant LogModel::data(const QModelIndex& index, int role) const {
       // The location hint, for lines that name a line of a source file.
       const TFileError* record = Line(index.row()).error;
       if (!record || record->SourceLine == 0) return {};
-      return ToQt(record->SourceFile) + QStringLiteral(" @ ") + QString::number(record->SourceLine);
+      QString hint =
+          ToQt(record->SourceFile) + QStringLiteral(" @ ") + QString::number(record->SourceLine);
+      if (record->SourceColumn > 0)
+        hint += QLatin1Char(':') + QString::number(record->SourceColumn);
+      return hint;
+    }
+    case kSeverityRole: {
+      const ErrorSeverity severity = LocatedSeverity(Line(index.row()));
+      if (severity == ErrorSeverity::kNone) return {};
+      return static_cast<int>(severity);
     }
     case Qt::SizeHintRole:
       // With uniform rows the view asks the first row only; its answer sizes every row.
@@ -91,6 +153,7 @@ bool LogModel::Rebuild() {
   shown_ = taken_;
   shown_unhidden_ = unhidden_.size();
   widest_shown_ = widest_taken_;
+  counts_shown_ = counts_taken_;
   if (adding) endInsertRows();
   return adding;
 }
@@ -127,7 +190,12 @@ void LogModel::TakeIn(std::size_t from, std::size_t to, Widest& widest, bool kee
   for (std::size_t i = from; i < to; ++i) {
     const OutputLog::Line line = log_[i];
     const bool hidden = IsHidden(line);
-    if (keep && !hidden) unhidden_.push_back(static_cast<std::uint32_t>(i));
+    if (keep) {
+      if (!hidden) unhidden_.push_back(static_cast<std::uint32_t>(i));
+      last_severity_ = LocatedSeverity(line);
+      counts_taken_.all.Count(last_severity_);
+      if (!hidden) counts_taken_.unhidden.Count(last_severity_);
+    }
     if (!measure_) continue;
     const int width = measure_(line.text);
     widest.all = std::max(widest.all, width);
@@ -146,6 +214,19 @@ void LogModel::LineChanged(std::size_t index) {
   if (index >= taken_) return;  // taken in with its new text later
   const OutputLog::Line line = log_[index];
   const bool hidden = IsHidden(line);
+  // Only the last line is ever amended; its mark stays, its place may change.
+  if (index + 1 == taken_) {
+    const ErrorSeverity severity = LocatedSeverity(line);
+    for (Counts* counts : {&counts_taken_, index < shown_ ? &counts_shown_ : nullptr}) {
+      if (!counts) continue;
+      counts->all.Uncount(last_severity_);
+      counts->all.Count(severity);
+      if (hidden) continue;
+      counts->unhidden.Uncount(last_severity_);
+      counts->unhidden.Count(severity);
+    }
+    last_severity_ = severity;
+  }
   // A line joined onto it makes it longer, so the widest stays a maximum of measured widths
   // and no other line needs measuring again.
   const int width = measure_ ? measure_(line.text) : 0;
@@ -164,11 +245,14 @@ void LogModel::Cleared() {
   unhidden_ = {};
   taken_ = shown_ = shown_unhidden_ = 0;
   widest_taken_ = widest_shown_ = {};
+  counts_taken_ = counts_shown_ = {};
+  last_severity_ = ErrorSeverity::kNone;
   endResetModel();
 }
 
 LogView::LogView(LogModel& model, QWidget* parent) : QListView(parent), model_(model) {
   setModel(&model_);
+  setItemDelegate(new LogMarkDelegate(this));
   setUniformItemSizes(true);
   setSelectionMode(QAbstractItemView::ExtendedSelection);
   setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);

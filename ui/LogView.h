@@ -9,12 +9,14 @@
 #include <functional>
 #include <string_view>
 
+#include "run/ErrorNavigation.h"
 #include "run/OutputLog.h"
 
 namespace vantrel {
 
 // The output log as a list model, in one of two states: all lines, or filtered (the lines that
-// carry no record or whose record is not Hidden).
+// carry no record or whose record is not Hidden). It also counts the errors and warnings among
+// the lines it shows.
 //
 // Lines appended to the log are taken in at once (sorted into the filtered list and measured),
 // but shown only at the next Rebuild, which adds them as rows in one insertion; a run asks for a
@@ -30,6 +32,8 @@ class LogModel : public QAbstractListModel, private OutputLog::Listener {
  public:
   // The pixel width of a line's text in the view's font.
   using Measure = std::function<int(std::string_view text)>;
+  // The severity (an ErrorSeverity as an int) of a row whose line names a file; none for others.
+  static constexpr int kSeverityRole = Qt::UserRole + 1;
 
   // Becomes the log's listener until destroyed; `log` must outlive the model. Starts filtered.
   explicit LogModel(OutputLog& log, QObject* parent = nullptr);
@@ -38,7 +42,8 @@ class LogModel : public QAbstractListModel, private OutputLog::Listener {
   int rowCount(const QModelIndex& parent = QModelIndex()) const override;
   // The view asks for an index of every row at each layout; this one checks only the bounds.
   QModelIndex index(int row, int column, const QModelIndex& parent = QModelIndex()) const override;
-  // DisplayRole: the text; ToolTipRole: the location hint; SizeHintRole: the size of every row.
+  // DisplayRole: the text; ToolTipRole: the location hint ("file @ line", with ":col" when the
+  // column is known); SizeHintRole: the size of every row; kSeverityRole.
   QVariant data(const QModelIndex& index, int role) const override;
 
   // Shows the lines appended since the last rebuild. True when rows were added.
@@ -57,20 +62,29 @@ class LogModel : public QAbstractListModel, private OutputLog::Listener {
   void SetMeasure(Measure measure);
   // The widest shown line by the measure; 0 when no line is shown.
   int WidestShownLine() const;
+  // The errors and warnings among the shown lines.
+  SeverityCounts ShownCounts() const {
+    return filtered_ ? counts_shown_.unhidden : counts_shown_.all;
+  }
   // The size every row claims: its width is the view's horizontal scroll range.
   void SetRowSize(QSize size);
 
  private:
-  // The widest line of all lines and of those the filtered state shows.
+  // The widest line, and the errors and warnings, of all lines and of those the filtered state
+  // shows.
   struct Widest {
     int all = 0;
     int unhidden = 0;
+  };
+  struct Counts {
+    SeverityCounts all;
+    SeverityCounts unhidden;
   };
 
   void LinesAppended(std::size_t first) override;
   void Cleared() override;
   void LineChanged(std::size_t index) override;
-  // Sorts and measures the log lines [from, to), adding to `widest`.
+  // Sorts and measures the log lines [from, to), adding to `widest`; with `keep`, counts them.
   void TakeIn(std::size_t from, std::size_t to, Widest& widest, bool keep);
 
   OutputLog& log_;
@@ -83,6 +97,10 @@ class LogModel : public QAbstractListModel, private OutputLog::Listener {
   std::size_t shown_unhidden_ = 0;
   Widest widest_taken_;
   Widest widest_shown_;
+  Counts counts_taken_;
+  Counts counts_shown_;
+  // The severity counted for the last line taken in, which a line joined onto it may change.
+  ErrorSeverity last_severity_ = ErrorSeverity::kNone;
   Measure measure_;
   QSize row_size_;
 };

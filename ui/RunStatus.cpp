@@ -1,20 +1,36 @@
 #include "ui/RunStatus.h"
 
 #include <QLabel>
+#include <QStatusBar>
 
 #include "ui/QtText.h"
+#include "ui/WidgetMaking.h"
 
 namespace vantrel {
 namespace {
 
 constexpr int kTickMs = 1000;
+// How long a note stays.
+constexpr int kNoteMs = 4000;
 
 }  // namespace
 
-RunStatus::RunStatus(QLabel* label) : label_(label) {
+RunStatus::RunStatus(QStatusBar* bar)
+    : bar_(bar),
+      label_(Named(new QLabel(bar), "StatusLabel")),
+      counts_(Named(new QLabel(bar), "ErrorCountLabel")) {
+  bar_->addWidget(label_, 1);
+  // Permanent: a note covers the run's text, never the counts.
+  bar_->addPermanentWidget(counts_);
   tick_.setInterval(kTickMs);
   connect(&tick_, &QTimer::timeout, this, &RunStatus::Tick);
 }
+
+void RunStatus::ShowCounts(const SeverityCounts& counts, bool any_line) {
+  counts_->setText(any_line ? ToQt(CountsText(counts)) : QString());
+}
+
+void RunStatus::ShowNote(const QString& note) { bar_->showMessage(note, kNoteMs); }
 
 void RunStatus::CommandStarted(const std::string& title, std::size_t position, std::size_t count) {
   if (!running_) {

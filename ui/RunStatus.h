@@ -7,23 +7,31 @@
 #include <cstddef>
 #include <string>
 
+#include "run/ErrorNavigation.h"
 #include "run/RunHost.h"
 
 class QLabel;
+class QStatusBar;
 
 namespace vantrel {
 
 // The status bar's account of a run: while it goes on, the running command's title, its place
 // in a Run All ("2 of 7") and the time since the run began, ticking each second; afterwards how
-// the run ended and how long it took. Nothing of it goes into the log.
+// the run ended and how long it took. At its right end the errors and warnings the log shows
+// ("3 errors, 12 warnings"), kept up as lines arrive. Nothing of it goes into the log.
 class RunStatus : public QObject {
   Q_OBJECT
  public:
-  // Shows its text in `label`, which must outlive this object.
-  explicit RunStatus(QLabel* label);
+  // Puts its labels ("StatusLabel", "ErrorCountLabel") into `bar`, which must outlive this
+  // object.
+  explicit RunStatus(QStatusBar* bar);
 
   void CommandStarted(const std::string& title, std::size_t position, std::size_t count);
   void RunFinished(const RunResult& result);
+  // The counts of the lines the log shows; no text while it shows no line.
+  void ShowCounts(const SeverityCounts& counts, bool any_line);
+  // A passing note ("No more errors"), shown for a few seconds over the run's text.
+  void ShowNote(const QString& note);
 
   // "0.4 s", "2.0 s", "12.3 s", "40 s" (no ".0" from ten seconds on), "2 min 5 s".
   static QString Duration(qint64 milliseconds);
@@ -37,7 +45,9 @@ class RunStatus : public QObject {
  private:
   void Tick();
 
+  QStatusBar* bar_;
   QLabel* label_;
+  QLabel* counts_;
   QTimer tick_;
   QElapsedTimer since_start_;
   bool running_ = false;

@@ -55,12 +55,10 @@ TMakeToolForm::TMakeToolForm(UserDialogs& dialogs, StartupFolders folders, QWidg
   commands_ = std::make_unique<CommandEditor>(column_, command_menu_, command_, pages_, project_,
                                               folders_.exe_dir, actions_);
   source_paths_ = std::make_unique<SourcePathEditor>(paths_, project_, actions_);
-  log_page_ =
-      std::make_unique<LogPage>(output_, options_, output_log_, *log_model_, project_, actions_);
+  status_ = std::make_unique<RunStatus>(statusBar());
+  log_page_ = std::make_unique<LogPage>(output_, options_, output_log_, *log_model_, project_,
+                                        *status_, actions_);
   pump_ = std::make_unique<RunPump>(project_, output_log_, static_cast<RunView&>(*this), actions_);
-  auto* status_label = Named(new QLabel(this), "StatusLabel");
-  statusBar()->addWidget(status_label, 1);
-  status_ = std::make_unique<RunStatus>(status_label);
   ConnectHandlers();
   // F8 and F9 act anywhere in the window, before the focused control sees them.
   qApp->installEventFilter(this);
@@ -188,6 +186,11 @@ bool TMakeToolForm::HandleWindowKey(QObject* watched, int key, Qt::KeyboardModif
     // The command list's own menu shortcuts take these first when it has the focus; either way
     // one run is asked for.
     key == Qt::Key_F8 ? RunButtonClick() : RunAllButtonClick();
+    return true;
+  }
+  if (key == Qt::Key_F6) {
+    // The log's menu shortcuts take it first when the log has the focus.
+    log_page_->NextErrorClick(!modifiers.testFlag(Qt::ShiftModifier));
     return true;
   }
   if (watched == paths_.SourcePathEdit && source_paths_->SourcePathEditKeyDown(key)) return true;

@@ -74,7 +74,8 @@ class TMakeToolForm : public QMainWindow, private ProjectBarHost, private RunVie
   // page chosen, the projects scanned, the filter choice listed and the version shown.
   void StartUp();
   // The keys that act anywhere in the window: Ctrl+Break and Ctrl+F2 stop, F8 runs, F9 runs
-  // all; then the keys of the source path field and the project bar. True when used.
+  // all, F6 and Shift+F6 step to the next and previous error; then the keys of the source path
+  // field and the project bar. True when used.
   bool HandleWindowKey(QObject* watched, int key, Qt::KeyboardModifiers modifiers);
 
   RunOptions CurrentRunOptions() const;

@@ -154,6 +154,10 @@ OutputPage BuildOutputPage(LogModel& model, QTabWidget* pages) {
                              QKeySequence(Qt::CTRL | Qt::Key_C));
   page.CopyAll = MakeAction(view, popup, QStringLiteral("Copy &All to Clipboard"),
                             QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C));
+  popup->addSeparator();
+  page.NextError = MakeAction(view, popup, QStringLiteral("Next Error"), Qt::Key_F6);
+  page.PreviousError = MakeAction(view, popup, QStringLiteral("Previous Error"),
+                                  QKeySequence(Qt::SHIFT | Qt::Key_F6));
   return page;
 }
 

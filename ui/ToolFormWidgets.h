@@ -65,6 +65,8 @@ struct OutputPage {
   QAction* SaveLog = nullptr;
   QAction* CopyLine = nullptr;
   QAction* CopyAll = nullptr;
+  QAction* NextError = nullptr;      // F6
+  QAction* PreviousError = nullptr;  // Shift+F6
 };
 
 // The "Edit Command" page.
