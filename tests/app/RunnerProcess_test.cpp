@@ -74,11 +74,18 @@ TEST_F(RunnerProcessTest, JsonLinesDescribeTheLog) {
   }
   ASSERT_EQ(lines.size(), 4u);
   EXPECT_EQ(lines[0], nlohmann::json({{"text", "Running Command: Compile"}}));
-  EXPECT_EQ(lines[1],
-            nlohmann::json({{"text", "noise"}, {"file", ""}, {"line", 0}, {"hidden", true}}));
-  EXPECT_EQ(lines[2],
-            nlohmann::json(
-                {{"text", "E  bad @ Line4"}, {"file", "m.c"}, {"line", 4}, {"hidden", false}}));
+  EXPECT_EQ(lines[1], nlohmann::json({{"text", "noise"},
+                                      {"file", ""},
+                                      {"line", 0},
+                                      {"column", 0},
+                                      {"severity", ""},
+                                      {"hidden", true}}));
+  EXPECT_EQ(lines[2], nlohmann::json({{"text", "E  bad @ Line4"},
+                                      {"file", "m.c"},
+                                      {"line", 4},
+                                      {"column", 0},
+                                      {"severity", "error"},
+                                      {"hidden", false}}));
   EXPECT_EQ(lines[3], nlohmann::json({{"text", "...Finished"}}));
 
   // The filtered view leaves the hidden line out; the unknown action is warned once, on stderr.
