@@ -168,16 +168,17 @@ void RulePartsEditor::PartEdited() {
 }
 
 void RulePartsEditor::ShowLineText(bool raw_too) {
+  const RuleLineCheck check = CheckRuleLine(line_);
   showing_ = true;
   if (raw_too) {
     // The cursor stays where the user typed; only a line that differs is put in.
     const QString text = ToQt(line_);
     if (filter_string_edit_->text() != text) filter_string_edit_->setText(text);
   }
-  ShowParts();
+  // A line that is no rule has no parts: a run never reads it.
+  ShowParts(check.is_rule ? rule_ : FilterRule());
   showing_ = false;
 
-  const RuleLineCheck check = CheckRuleLine(line_);
   parts_->setEnabled(check.is_rule);
   QStringList notes;
   for (const std::string& note : check.notes) notes << ToQt(note);
@@ -186,21 +187,21 @@ void RulePartsEditor::ShowLineText(bool raw_too) {
   notes_label_->setStyleSheet(check.is_rule ? QString() : QStringLiteral("color: #b00000;"));
 }
 
-void RulePartsEditor::ShowParts() {
-  const QString search = ToQt(rule_.search);
+void RulePartsEditor::ShowParts(const FilterRule& rule) {
+  const QString search = ToQt(rule.search);
   if (search_edit_->text() != search) search_edit_->setText(search);
-  const std::uint8_t position = rule_.Position();
+  const std::uint8_t position = rule.Position();
   const bool at_column = position != kPositionAnywhere && position != kPositionAbsent;
   position_combo_->setCurrentIndex(position_combo_->findData(at_column ? kAtColumn : position));
   if (at_column) column_spin_->setValue(position);
   column_spin_->setEnabled(at_column);
   // A rule without a known action shows none; the notes say why.
-  action_combo_->setCurrentIndex(action_combo_->findData(static_cast<int>(rule_.Action())));
-  const bool appends = rule_.Action() == FilterAction::kAppend;
-  if (appends) {
-    start_spin_->setValue(rule_.StartColumn());
-    length_spin_->setValue(rule_.Length());
-  }
+  action_combo_->setCurrentIndex(action_combo_->findData(static_cast<int>(rule.Action())));
+  // The numbers are the line's own even where the action does not read them, so that no other
+  // line's numbers show, and choosing "append" starts from what the line holds.
+  const bool appends = rule.Action() == FilterAction::kAppend;
+  start_spin_->setValue(rule.StartColumn());
+  length_spin_->setValue(rule.Length());
   start_spin_->setEnabled(appends);
   length_spin_->setEnabled(appends);
 }

@@ -49,7 +49,7 @@ class RulePartsEditor : public QGroupBox {
   void PartEdited();
   // Puts the line into the raw text, the parts and the notes, emitting nothing.
   void ShowLineText(bool raw_too);
-  void ShowParts();
+  void ShowParts(const FilterRule& rule);
 
   std::string line_;
   FilterRule rule_;       // the line as a run reads it

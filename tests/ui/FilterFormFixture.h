@@ -23,8 +23,6 @@ inline constexpr char kFilterHeader[] =
 class FilterFormTest : public UiTest {
  protected:
   void TearDown() override {
-    // A dialog with pending changes asks before it closes; the test is over, so it may.
-    dialogs_.answer_yes = true;
     editor_.reset();
     UiTest::TearDown();
   }

@@ -175,6 +175,7 @@ TEST_F(FilterRuleEditingTest, WrongLinesAreShownAsSuch) {
   EXPECT_TRUE(wrong->toolTip().contains("Not a rule")) << wrong->toolTip().toStdString();
   EXPECT_TRUE(Notes().contains("Not a rule"));
   EXPECT_FALSE(SearchEdit()->isEnabled());
+  EXPECT_TRUE(SearchEdit()->text().isEmpty()) << "a line that is no rule has no parts";
   EXPECT_FALSE(ActionCombo()->isEnabled());
 
   RuleEdit()->home(false);
