@@ -52,6 +52,10 @@ void RulePartsEditor::BuildLayout() {
   auto* layout = new QVBoxLayout(this);
   filter_string_edit_ = Named(new QLineEdit(this), "FilterStringEdit",
                               QStringLiteral("The rule line as the filter file holds it"));
+  // A rule line is one line of the file: a line end pasted into it would split it in two when
+  // it is written, so text holding one is refused.
+  filter_string_edit_->setValidator(new QRegularExpressionValidator(
+      QRegularExpression(QStringLiteral("[^\r\n]*")), filter_string_edit_));
   layout->addWidget(filter_string_edit_);
 
   parts_ = new QWidget(this);
@@ -59,9 +63,9 @@ void RulePartsEditor::BuildLayout() {
   grid->setContentsMargins(0, 0, 0, 0);
   search_edit_ = Named(new QLineEdit(parts_), "SearchEdit",
                        QStringLiteral("The text to find, byte for byte and case-sensitive"));
-  // A search text ends at the next double quote, so it can hold none.
-  search_edit_->setValidator(
-      new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[^\"]*")), search_edit_));
+  // A search text ends at the next double quote, so it can hold none, and lies within its line.
+  search_edit_->setValidator(new QRegularExpressionValidator(
+      QRegularExpression(QStringLiteral("[^\"\r\n]*")), search_edit_));
   position_combo_ = Named(new QComboBox(parts_), "PositionCombo");
   position_combo_->addItem(QStringLiteral("anywhere (0)"), 0);
   position_combo_->addItem(QStringLiteral("at column"), kAtColumn);

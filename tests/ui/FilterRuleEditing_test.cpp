@@ -2,6 +2,7 @@
 // lines that are no rule or do not work as written, pending changes that are never dropped
 // without a word, and the keyboard's way to the context menus.
 #include <QApplication>
+#include <QClipboard>
 #include <QLabel>
 #include <QMenu>
 #include <QSpinBox>
@@ -135,7 +136,8 @@ TEST_F(FilterRuleEditingTest, PartsShowTheTypedLine) {
 }
 
 // Editing a part writes the line anew, and the list and Apply follow; a search text cannot take
-// a double quote; the bytes of parts not edited are kept (an 8-bit search text).
+// a double quote, and no text a line end; the bytes of parts not edited are kept (an 8-bit
+// search text).
 TEST_F(FilterRuleEditingTest, EditingAPartWritesTheLine) {
   WriteFilter("F", "\"\",0,keepline\r\n\"caf\xe9\",0,keepline\r\n");
   Open("F");
@@ -143,6 +145,15 @@ TEST_F(FilterRuleEditingTest, EditingAPartWritesTheLine) {
   EXPECT_EQ(RuleEdit()->text(), R"("warn",0,keepline)");
   EXPECT_EQ(RuleTexts().front(), R"("warn",0,keepline)");
   EXPECT_TRUE(Enabled("ApplyButton"));
+
+  // A rule line is one line: text with a line end is refused, in the line and in its parts.
+  QApplication::clipboard()->setText("\"x\ny\",0,keep");
+  RuleEdit()->selectAll();
+  RuleEdit()->paste();
+  QApplication::clipboard()->setText("x\r\ny");
+  SearchEdit()->selectAll();
+  SearchEdit()->paste();
+  EXPECT_EQ(RuleEdit()->text(), R"("warn",0,keepline)");
 
   Choose(PositionCombo(), 1);
   Type(Spin("ColumnSpin"), "3");
