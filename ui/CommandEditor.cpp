@@ -6,7 +6,6 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QFileInfo>
-#include <QKeySequence>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
@@ -17,6 +16,7 @@
 #include "common/ScopedFlag.h"
 #include "common/Text.h"
 #include "project/ListFiles.h"
+#include "ui/ContextMenuKey.h"
 #include "ui/Dialogs.h"
 #include "ui/EnvVar.h"
 #include "ui/FilterForm.h"
@@ -44,16 +44,7 @@ CommandEditor::CommandEditor(CommandColumn column, CommandMenu menu, CommandPage
                      menu_.CommandPopup->popup(column_.CommandList->viewport()->mapToGlobal(at));
                    });
   // Shift+F10 opens the menu as the Menu key and a right click do, at the selected command.
-  auto* menu_key = new QAction(column_.CommandList);
-  menu_key->setShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F10));
-  menu_key->setShortcutContext(Qt::WidgetShortcut);
-  column_.CommandList->addAction(menu_key);
-  QObject::connect(menu_key, &QAction::triggered, column_.CommandList, [this] {
-    QListWidget* list = column_.CommandList;
-    const QListWidgetItem* item = list->currentItem();
-    const QPoint at = item ? list->visualItemRect(item).bottomLeft() : QPoint(0, 0);
-    menu_.CommandPopup->popup(list->viewport()->mapToGlobal(at));
-  });
+  AddContextMenuKey(column_.CommandList);
   // A click on the command already selected reads it again: another program may have changed
   // the file, and the next keystroke would otherwise write the stale fields back.
   actions.Connect(column_.CommandList, &QListWidget::itemClicked, [this] { CommandListClick(); });
