@@ -38,6 +38,10 @@ std::string RuleFileContent(const std::vector<std::string>& lines) {
 }
 
 bool WriteRuleLines(const std::string& path, const std::vector<std::string>& lines) {
+  // A line end or NUL inside a rule would read back as other lines than were written.
+  for (const std::string& line : lines) {
+    if (line.find_first_of(std::string_view("\r\n\0", 3)) != std::string::npos) return false;
+  }
   return platform::ReplaceFileContent(path, RuleFileContent(lines));
 }
 

@@ -25,7 +25,8 @@ std::optional<std::vector<std::string>> ReadRuleLines(const std::string& path, s
 std::string RuleFileContent(const std::vector<std::string>& lines);
 
 // Writes RuleFileContent(lines), replacing the file in one step. False when it cannot be
-// written (the file is then as it was).
+// written, or when a line holds a CR, LF or NUL (it would read back as other lines); the file is
+// then as it was.
 bool WriteRuleLines(const std::string& path, const std::vector<std::string>& lines);
 
 // Whether a new filter's name may name a file in the project folder: no path separator of any

@@ -68,6 +68,13 @@ std::string FilterFilePath(std::string_view filter_name, std::string_view projec
 
 LoadedFilter LoadFilterRules(std::string_view filter_name, std::string_view project_dir) {
   if (filter_name.empty()) return {};
+  if (!platform::IsPlainFileName(filter_name)) {
+    // A name that would reach another folder ("../x") or cut the path short (a NUL) names no
+    // filter of this project; it is reported like a missing one.
+    std::string shown = std::string(project_dir) + FilterFileName(filter_name);
+    std::replace(shown.begin(), shown.end(), '\0', '?');
+    return {{}, "Can't find filter: " + shown};
+  }
   std::string path = FilterFilePath(filter_name, project_dir);
 
   std::error_code error;

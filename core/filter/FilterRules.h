@@ -87,6 +87,9 @@ struct LoadedFilter {
 
 // Reads a command's filter once, before the command runs:
 //   - empty name: no rules, no message;
+//   - a name that is no plain file name of this system (a path separator, a NUL, "." or
+//     ".."): no file outside the project folder is read; no rules, the message
+//     "Can't find filter: " + the path it would name (a NUL shown as "?");
 //   - no file at the path (nothing there, or a missing folder on the way): no rules, the
 //     message "Can't find filter: " + path;
 //   - something is there but cannot be read as a file (a folder, no read permission, an I/O

@@ -32,6 +32,14 @@ TEST(FilterFilesTest, WritesTheHeaderAndCrLfLines) {
             "# \"String to find\",position in line or 0 to be anwhere\r\n\"b\",0,delete\r\n"
             "\"a\"\r\n");
   EXPECT_FALSE(WriteRuleLines(dir / "missing/f.flt", {}));
+  // A line end or NUL inside a rule would read back as other rules: nothing is written.
+  const std::string bad_lines[] = {"\"a\"\r\n\"b\"", std::string("\"a\0\",0", 6), "\"a\"\r"};
+  for (const std::string& bad : bad_lines) {
+    EXPECT_FALSE(WriteRuleLines(dir / "f.flt", {"\"keep\",0,keepline", bad}));
+  }
+  EXPECT_EQ(ReadFile(dir / "f.flt"),
+            "# \"String to find\",position in line or 0 to be anwhere\r\n\"b\",0,delete\r\n"
+            "\"a\"\r\n");
 }
 
 TEST(FilterFilesTest, NewNameCheck) {

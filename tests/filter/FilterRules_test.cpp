@@ -1,8 +1,10 @@
 #include "filter/FilterRules.h"
 
 #include <gtest/gtest.h>
+
 #include <sys/stat.h>
 #include <unistd.h>
+#include <filesystem>
 
 #include <string>
 
@@ -164,6 +166,32 @@ TEST(LoadFilterRulesTest, MissingFileIsReported) {
   LoadedFilter loaded = LoadFilterRules("nofilter", dir.path());
   EXPECT_TRUE(loaded.rules.empty());
   EXPECT_EQ(loaded.message, "Can't find filter: " + dir.path() + "nofilter.flt");
+}
+
+// A name that is no plain file name reads no file outside the project folder, and a NUL cannot
+// cut the ".flt" off: each is reported like a missing filter.
+TEST(LoadFilterRulesTest, NamesThatLeaveTheFolderAreMissing) {
+  ScopedTempDir dir;
+  WriteFile(dir / "inside.flt", "\"x\",0,delete\r\n");
+  std::filesystem::create_directory(dir / "sub");
+  WriteFile(dir / "sub/outside.flt", "\"x\",0,delete\r\n");
+  struct Case {
+    std::string name;
+    std::string shown;
+  };
+  const Case cases[] = {
+      {"sub/outside", "sub/outside.flt"},
+      {"../" + std::filesystem::path(dir.path()).parent_path().filename().string() + "/inside",
+       "../" + std::filesystem::path(dir.path()).parent_path().filename().string() + "/inside.flt"},
+      {std::string("inside.flt\0x", 12), "inside.flt?x.flt"},
+      {"..", "...flt"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.shown);
+    LoadedFilter loaded = LoadFilterRules(c.name, dir.path());
+    EXPECT_TRUE(loaded.rules.empty());
+    EXPECT_EQ(loaded.message, "Can't find filter: " + dir.path() + c.shown);
+  }
 }
 
 // A project folder that does not exist means no file exists either.
