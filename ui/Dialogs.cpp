@@ -1,5 +1,6 @@
 #include "ui/Dialogs.h"
 
+#include <QDir>
 #include <QFileDialog>
 #include <QFontDialog>
 #include <QMessageBox>
@@ -16,6 +17,16 @@ std::optional<QString> RunFileDialog(QWidget* owner, const FileDialogRequest& re
   dialog.setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile
                                                      : QFileDialog::AnyFile);
   dialog.setNameFilters(request.filters);
+  if (request.executables_first && !request.filters.isEmpty()) {
+    // The dialog's own listing, not the desktop's, so that it can be limited to programs.
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    const QDir::Filters all = dialog.filter();
+    const auto limit = [&dialog, all, first = request.filters.constFirst()](const QString& chosen) {
+      dialog.setFilter(chosen == first ? all | QDir::Executable | QDir::AllDirs : all);
+    };
+    QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, limit);
+    limit(request.filters.constFirst());
+  }
   dialog.setDefaultSuffix(request.default_suffix);
   dialog.selectFile(request.initial_file);
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
@@ -70,9 +81,9 @@ std::optional<QFont> QtUserDialogs::PickFont(QWidget* owner, const QFont& curren
   return chosen;
 }
 
-void QtUserDialogs::StartProgram(const std::string& program,
+bool QtUserDialogs::StartProgram(const std::string& program,
                                  const std::vector<std::string>& arguments) {
-  platform::StartDetached(program, arguments);
+  return platform::StartDetached(program, arguments);
 }
 
 }  // namespace vantrel

@@ -22,6 +22,8 @@ struct FileDialogRequest {
   QString default_suffix;  // added to a name typed without one ("txt", no dot)
   QString initial_file;    // the name field's first text ("*.txt")
   QString start_dir;       // empty: the toolkit's choice
+  // While the first filter is chosen, only folders and files that can be run are listed.
+  bool executables_first = false;
 };
 
 // Every modal dialog the main window opens, and every program it starts for the user, goes
@@ -47,9 +49,9 @@ class UserDialogs {
   virtual std::optional<QString> OpenFile(QWidget* owner, const FileDialogRequest& request) = 0;
   // The font dialog preset with `current`: the chosen font, or std::nullopt on cancel.
   virtual std::optional<QFont> PickFont(QWidget* owner, const QFont& current) = 0;
-  // Starts `program` with `arguments` without a shell and without waiting; a failure to start
-  // is not reported.
-  virtual void StartProgram(const std::string& program,
+  // Starts `program` with `arguments` without a shell and without waiting; false when it could
+  // not be started.
+  virtual bool StartProgram(const std::string& program,
                             const std::vector<std::string>& arguments) = 0;
 };
 
@@ -64,7 +66,7 @@ class QtUserDialogs : public UserDialogs {
   std::optional<QString> SaveFile(QWidget* owner, const FileDialogRequest& request) override;
   std::optional<QString> OpenFile(QWidget* owner, const FileDialogRequest& request) override;
   std::optional<QFont> PickFont(QWidget* owner, const QFont& current) override;
-  void StartProgram(const std::string& program, const std::vector<std::string>& arguments) override;
+  bool StartProgram(const std::string& program, const std::vector<std::string>& arguments) override;
 };
 
 }  // namespace vantrel

@@ -13,6 +13,7 @@
 #include "editor/EditorCommand.h"
 #include "platform/qt/Desktop.h"
 #include "run/ErrorNavigation.h"
+#include "ui/ContextMenuKey.h"
 #include "ui/Dialogs.h"
 #include "ui/LogView.h"
 #include "ui/QtText.h"
@@ -39,6 +40,8 @@ LogPage::LogPage(OutputPage page, OptionsPage options, OutputLog& log, LogModel&
   QObject::connect(view, &QWidget::customContextMenuRequested, view, [this, view](QPoint at) {
     page_.OutputViewPopup->popup(view->viewport()->mapToGlobal(at));
   });
+  // Shift+F10 opens the menu as the Menu key and a right click do.
+  AddContextMenuKey(view);
   // toggled, not triggered: a restored check mark rebuilds the view too.
   actions.Connect(page_.OutputFiltered, &QAction::toggled, [this] { OutputFilteredClick(); });
   actions.Connect(page_.ClearLog, &QAction::triggered, [this] { ClearLogClick(); });
@@ -156,34 +159,71 @@ void LogPage::OutputFontButtonClick() {
 }
 
 void LogPage::OutputListBoxDblClick() {
-  const std::string editor_template = FromQt(options_.EditorCombo->currentText());
-  if (TrimControl(editor_template).empty()) return;
   const QModelIndex focused = page_.OutputListBox->currentIndex();
   if (!focused.isValid()) return;
   const TFileError* found_record = model_.Line(focused.row()).error;
-  if (!found_record) return;
-  // A copy: the search may add "Couldn't find Environment Var: " lines to the log.
+  // A line that names no place has nothing to open.
+  if (!found_record || !found_record->Located()) return;
+  // A double click on a place always answers: what could not be done is said in the status bar.
+  const std::string editor_template = FromQt(options_.EditorCombo->currentText());
+  if (TrimControl(editor_template).empty()) {
+    status_.ShowNote(QStringLiteral("No editor is set: choose one on the Options page"));
+    return;
+  }
+  // A copy: the search may add "Couldn't find Environment Var: " lines to the log, which are
+  // shown at once.
   const TFileError record = *found_record;
   const std::optional<std::string> found = FindErrorFile(project_.SourcePaths, record, log_);
-  // Not found: nothing happens and nothing is said.
-  if (!found) return;
+  page_.OutputListBox->ShowNewLines();
+  if (!found) {
+    status_.ShowNote(ToQt(NotFoundNote(record)));
+    return;
+  }
   // The untrimmed template; its parameters are split into arguments before the placeholders
   // are filled in, and no shell ever reads them.
-  if (std::optional<EditorLaunch> launch =
-          PrepareEditorLaunch(editor_template, *found, record.SourceLine, record.SourceColumn)) {
-    actions_.dialogs().StartProgram(launch->program, launch->arguments);
+  const std::optional<EditorLaunch> launch =
+      PrepareEditorLaunch(editor_template, *found, record.SourceLine, record.SourceColumn);
+  if (!launch) {
+    status_.ShowNote(QStringLiteral("The editor setting names no program"));
+    return;
   }
+  if (!actions_.dialogs().StartProgram(launch->program, launch->arguments)) {
+    status_.ShowNote(ToQt("Can't start the editor: " + launch->program));
+  }
+}
+
+std::string LogPage::NotFoundNote(const TFileError& record) const {
+  // The places looked in, as the user wrote them (start directory first for a tool's own
+  // relative names).
+  std::string places;
+  const auto add = [&](const std::string& place) {
+    if (place.empty()) return;
+    places += places.empty() ? "" : ", ";
+    places += place;
+  };
+  add(record.StartDir);
+  for (const std::string& path : project_.SourcePaths) add(path);
+  std::string note = "Can't find " + record.SourceFile;
+  if (places.empty()) return note + ": no start directory and no source paths to look in";
+  return note + " in " + places;
 }
 
 void LogPage::SetEditorPathButtonClick() {
   FileDialogRequest request;
   request.caption = QStringLiteral("Select Editor to use");
-  // Programs here rarely end in .exe: every file can be chosen too.
+#ifdef Q_OS_WIN
   request.filters = {QStringLiteral("Applications (*.exe *.com)"), QStringLiteral("All Files (*)")};
   request.default_suffix = QStringLiteral("exe");
   request.initial_file = QStringLiteral("*.exe");
-  const std::optional<QString> chosen = actions_.dialogs().OpenFile(actions_.owner(), request);
+#else
+  // Programs here have no extension: the first filter shows the files that can be run.
+  request.filters = {QStringLiteral("Programs (*)"), QStringLiteral("All Files (*)")};
+  request.executables_first = true;
+#endif
+  std::optional<QString> chosen = actions_.dialogs().OpenFile(actions_.owner(), request);
   if (!chosen) return;
+  // The template's first word is the program: a path with blanks stays one word in quotes.
+  if (chosen->contains(u' ')) *chosen = u'"' + *chosen + u'"';
   QComboBox* editors = options_.EditorCombo;
   bool listed = false;
   for (int i = 0; i < editors->count() && !listed; ++i) {

@@ -47,6 +47,8 @@ class LogPage {
   void OutputFontButtonClick();
   void OutputListBoxDblClick();
   void SetEditorPathButtonClick();
+  // The status bar's words for a located line whose file is found nowhere.
+  std::string NotFoundNote(const TFileError& record) const;
   // The shown lines, each followed by CR LF, given to `write` in pieces.
   void ForShownText(const std::function<void(const std::string& chunk)>& write) const;
   void ShowCounts();

@@ -27,12 +27,12 @@ void SetClipboardText(const std::string& text) {
   QGuiApplication::clipboard()->setText(QString::fromStdString(text));
 }
 
-void StartDetached(const std::string& program, const std::vector<std::string>& arguments) {
+bool StartDetached(const std::string& program, const std::vector<std::string>& arguments) {
   QStringList list;
   list.reserve(static_cast<qsizetype>(arguments.size()));
   for (const std::string& argument : arguments) list << QString::fromStdString(argument);
-  // The argument list form never goes through a shell; the result is not the user's concern.
-  QProcess::startDetached(QString::fromStdString(program), list);
+  // The argument list form never goes through a shell.
+  return QProcess::startDetached(QString::fromStdString(program), list);
 }
 
 }  // namespace vantrel::platform

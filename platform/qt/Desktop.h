@@ -20,7 +20,8 @@ void SetClipboardText(const std::string& text);
 
 // Starts `program` with `arguments` and does not wait for it. No shell is involved: each argument
 // reaches the program exactly as given, whatever blanks, quotes or shell characters it holds. A
-// program name without a path is looked up on PATH. Nothing is reported when the start fails.
-void StartDetached(const std::string& program, const std::vector<std::string>& arguments);
+// program name without a path is looked up on PATH. False when the program could not be started
+// (missing, not executable).
+bool StartDetached(const std::string& program, const std::vector<std::string>& arguments);
 
 }  // namespace vantrel::platform

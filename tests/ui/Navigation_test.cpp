@@ -1,10 +1,12 @@
 // The jump from an error line to the editor: a double click on a line of a real run starts the
-// editor template's program on the file found under the source paths, and does nothing at all
-// when anything is missing; the "..." button picks an editor program.
+// editor template's program on the file found under the source paths, and says in the status
+// bar why when nothing can start; the "..." button picks an editor program.
 #include <QApplication>
 #include <QComboBox>
 #include <QListView>
+#include <QMenu>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QTest>
 #include <cstdlib>
 #include <filesystem>
@@ -88,39 +90,61 @@ TEST_F(NavigationTest, DoubleClickStartsTheEditorOnTheFoundFile) {
 }
 
 // Nothing starts without a template, on a line without a record or without a file, when the
-// file is found nowhere, or when the template names no program.
-TEST_F(NavigationTest, NothingStartsWhenAnythingIsMissing) {
+// file is found nowhere, or when the template names no program; a double click on a place
+// always says in the status bar why nothing opens, and a line that names no place says nothing.
+TEST_F(NavigationTest, DoubleClickSaysWhyNothingStarts) {
   const std::string good = "\"" + stub_ + "\" %FILE%";
+  const std::string paths =
+      root_ / "first src" + ", %VANTREL_NAV_ROOT%/second src, %VANTREL_NAV_UNSET%/x";
   struct Case {
     const char* name;
     std::string editor_template;
     int row;
+    std::string note;
   };
   const Case cases[] = {
-      {"empty template", "", 1},
-      {"blanks only", " \t ", 1},
-      {"the program's own line", good, 0},
-      {"no file named", good, 2},
-      {"file found nowhere", good, 3},
-      {"template starting with a blank", " " + stub_ + " %FILE%", 1},
+      {"empty template", "", 1, "No editor is set: choose one on the Options page"},
+      {"blanks only", " \t ", 1, "No editor is set: choose one on the Options page"},
+      {"the program's own line", good, 0, ""},
+      {"no file named", good, 2, ""},
+      {"file found nowhere", good, 3, "Can't find nowhere.src in " + paths},
+      {"template starting with a blank", " " + stub_ + " %FILE%", 1,
+       "The editor setting names no program"},
   };
+  QStatusBar* status = form_->statusBar();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
+    status->clearMessage();
     editor_->setEditText(QString::fromStdString(c.editor_template));
     DoubleClick(c.row);
     EXPECT_TRUE(dialogs_.started.empty());
+    EXPECT_EQ(status->currentMessage().toStdString(), c.note);
   }
+  // A program that cannot be started is named.
+  dialogs_.start_for_real = true;
+  editor_->setEditText(QString::fromStdString(root_ / "missing-editor %FILE%"));
+  DoubleClick(1);
+  EXPECT_EQ(status->currentMessage().toStdString(),
+            "Can't start the editor: " + root_ / "missing-editor");
   EXPECT_TRUE(dialogs_.errors.empty());
   EXPECT_TRUE(dialogs_.warnings.empty());
 }
 
-// An unset variable in a source path is logged by the search and shows at the next rebuild.
-TEST_F(NavigationTest, UnknownVariableShowsAtTheNextRebuild) {
+// Shift+F10 opens the log's menu, as the Menu key and a right click do.
+TEST_F(NavigationTest, ShiftF10OpensTheLogMenu) {
+  view_->setCurrentIndex(view_->model()->index(1, 0));
+  Focus(view_);
+  auto* menu = view_->findChild<QMenu*>("OutputViewPopup");
+  ASSERT_NE(menu, nullptr);
+  QTest::keyClick(view_, Qt::Key_F10, Qt::ShiftModifier);
+  EXPECT_TRUE(menu->isVisible());
+  menu->close();
+}
+
+// An unset variable in a source path is logged by the search and shows at once.
+TEST_F(NavigationTest, UnknownVariableShowsAtOnce) {
   editor_->setEditText(QString::fromStdString(stub_ + " %FILE%"));
-  const QStringList before = LogLines();
   DoubleClick(3);
-  EXPECT_EQ(LogLines(), before);
-  Find<QAction>("OutputFiltered")->trigger();
   EXPECT_EQ(LogLines().last(), "Couldn't find Environment Var: VANTREL_NAV_UNSET");
 }
 
@@ -140,20 +164,27 @@ TEST_F(NavigationTest, BrowseSetsTheEditorAndListsItOnce) {
   ASSERT_EQ(dialogs_.open_requests.size(), 1u);
   const FileDialogRequest& request = dialogs_.open_requests[0];
   EXPECT_EQ(request.caption, "Select Editor to use");
-  EXPECT_EQ(request.filters, QStringList({"Applications (*.exe *.com)", "All Files (*)"}));
-  EXPECT_EQ(request.default_suffix, "exe");
-  EXPECT_EQ(request.initial_file, "*.exe");
-  EXPECT_EQ(editor_->currentText(), "/opt/My Editor/edit");
+  // Programs here have no extension: none is added, and the first filter lists programs.
+  EXPECT_EQ(request.filters, QStringList({"Programs (*)", "All Files (*)"}));
+  EXPECT_TRUE(request.executables_first);
+  EXPECT_EQ(request.default_suffix, "");
+  EXPECT_EQ(request.initial_file, "");
+  // A path with blanks is quoted, so that it stays the template's program.
+  EXPECT_EQ(editor_->currentText(), "\"/opt/My Editor/edit\"");
   EXPECT_EQ(editor_->count(), static_cast<int>(designed.size()) + 1);
 
   dialogs_.file_answer = "/OPT/my editor/EDIT";
   browse->click();
-  EXPECT_EQ(editor_->currentText(), "/OPT/my editor/EDIT");
+  EXPECT_EQ(editor_->currentText(), "\"/OPT/my editor/EDIT\"");
   EXPECT_EQ(editor_->count(), static_cast<int>(designed.size()) + 1);
+
+  dialogs_.file_answer = "/usr/bin/gedit";
+  browse->click();
+  EXPECT_EQ(editor_->currentText(), "/usr/bin/gedit");
 
   dialogs_.file_answer.reset();
   browse->click();
-  EXPECT_EQ(editor_->currentText(), "/OPT/my editor/EDIT");
+  EXPECT_EQ(editor_->currentText(), "/usr/bin/gedit");
 }
 
 }  // namespace

@@ -66,11 +66,13 @@ class FakeDialogs : public UserDialogs {
     font_requests.push_back(current);
     return font_answer;
   }
-  // Records the start; starts the program for real only when a test asks for it.
-  void StartProgram(const std::string& program,
+  // Records the start; starts the program for real only when a test asks for it, and answers
+  // as a start that worked otherwise.
+  bool StartProgram(const std::string& program,
                     const std::vector<std::string>& arguments) override {
     started.push_back({program, arguments});
-    if (start_for_real) QtUserDialogs().StartProgram(program, arguments);
+    if (start_for_real) return QtUserDialogs().StartProgram(program, arguments);
+    return true;
   }
 
   std::vector<QString> errors;
