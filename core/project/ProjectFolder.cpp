@@ -24,6 +24,14 @@ std::string NewFileName(std::string_view name) {
 
 }  // namespace
 
+std::string SeedFolder(std::string_view exe_dir, std::string_view seed) {
+  const std::string beside = platform::WithTrailingDelimiter(std::string(exe_dir));
+  for (const std::string& folder : {beside, beside + std::string(kInstalledSeedFolder)}) {
+    if (platform::FileExists(folder + std::string(seed))) return folder;
+  }
+  return beside;
+}
+
 SettledProjectDir SettleProjectDir(std::string_view stored_text,
                                    const std::optional<std::string>& documents_dir,
                                    std::string_view exe_dir) {
@@ -35,9 +43,9 @@ SettledProjectDir SettleProjectDir(std::string_view stored_text,
   std::string folder = platform::WithTrailingDelimiter(platform::WithTrailingDelimiter(base) +
                                                        std::string(kDefaultFolderName));
   if (!platform::DirectoryExists(folder) && platform::CreateDirectories(folder)) {
-    const std::string source = platform::WithTrailingDelimiter(std::string(exe_dir));
     for (std::string_view seed : {kSeedProject, kSeedFilter}) {
-      platform::CopyFileNoOverwrite(source + std::string(seed), folder + std::string(seed));
+      platform::CopyFileNoOverwrite(SeedFolder(exe_dir, seed) + std::string(seed),
+                                    folder + std::string(seed));
     }
   }
   return {folder, FirstPage::kOptions};

@@ -26,11 +26,24 @@ struct SettledProjectDir {
   FirstPage first_page;
 };
 
+// Where an installed copy keeps its seed files, relative to the executable's folder: the
+// executable lives in <prefix>/bin, the seed files in <prefix>/share/vantrel.
+inline constexpr std::string_view kInstalledSeedFolder = "../share/vantrel/";
+
+// The folder to copy seed file `seed` from, ending with the path delimiter. The look-up order:
+//  1. `exe_dir` itself, where a build folder and a portable copy keep the seed files beside the
+//     executables;
+//  2. `exe_dir` + "../share/vantrel/", where an installed copy keeps them.
+// The first folder that holds the file wins; when neither does, `exe_dir` (a copy from there
+// fails quietly, as a missing seed file always has).
+std::string SeedFolder(std::string_view exe_dir, std::string_view seed);
+
 // Settles the project folder at start-up from the stored folder text. A stored text is used as
 // it is (with a delimiter added) and "View Output" comes first. An empty one (a first start)
 // gives base + "Vantrel/", where base is the user's documents folder or, when there is none,
 // the executable's folder; that folder is created and seeded with the seed files copied from
-// `exe_dir` (never overwriting) unless it exists already; "Options" comes first.
+// the folders SeedFolder finds for `exe_dir` (never overwriting) unless it exists already;
+// "Options" comes first.
 SettledProjectDir SettleProjectDir(std::string_view stored_text,
                                    const std::optional<std::string>& documents_dir,
                                    std::string_view exe_dir);

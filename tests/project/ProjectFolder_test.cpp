@@ -61,6 +61,28 @@ TEST_F(SettleProjectDirTest, MissingSeedFilesAreNotAnError) {
   EXPECT_FALSE(std::filesystem::exists(root_ / "docs/Vantrel/Keilv312.flt"));
 }
 
+// An installed copy finds its seed files in <prefix>/share/vantrel; seed files beside the
+// executable (a build folder, a portable copy) win over those, file by file.
+TEST_F(SettleProjectDirTest, SeedFilesAreLookedForBesideTheExecutableThenInShare) {
+  const std::string bin = root_ / "usr/bin/";
+  std::filesystem::create_directories(bin);
+  std::filesystem::create_directories(root_ / "usr/share/vantrel");
+  WriteFile(root_ / "usr/share/vantrel/Default.ini", "installed project");
+  WriteFile(root_ / "usr/share/vantrel/Keilv312.flt", "installed filter");
+  EXPECT_EQ(SettleProjectDir("", root_ / "docs", bin).project_dir, root_ / "docs/Vantrel/");
+  EXPECT_EQ(ReadFile(root_ / "docs/Vantrel/Default.ini"), "installed project");
+  EXPECT_EQ(ReadFile(root_ / "docs/Vantrel/Keilv312.flt"), "installed filter");
+
+  WriteFile(bin + "Default.ini", "portable project");
+  SettleProjectDir("", root_ / "home2", bin.substr(0, bin.size() - 1));  // no delimiter at its end
+  EXPECT_EQ(ReadFile(root_ / "home2/Vantrel/Default.ini"), "portable project");
+  EXPECT_EQ(ReadFile(root_ / "home2/Vantrel/Keilv312.flt"), "installed filter");
+
+  EXPECT_EQ(SeedFolder(bin, "Keilv312.flt"), bin + "../share/vantrel/");
+  EXPECT_EQ(SeedFolder(bin, "Default.ini"), bin);
+  EXPECT_EQ(SeedFolder(bin, "Missing.flt"), bin);
+}
+
 // The exact name wins over one that differs in letter case, which wins over the first entry;
 // letter case is folded beyond ASCII and across the Latin-1 and UTF-8 spellings of a name.
 TEST(ProjectFolderTest, ReselectPrefersTheExactNameThenIgnoresLetterCase) {
