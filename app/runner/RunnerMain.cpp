@@ -116,6 +116,10 @@ int Main(const std::vector<std::string>& args) {
     std::cout << kRunnerUsage << "\n\n" << kRunnerHelp;
     return 0;
   }
+  if (options.version) {
+    std::cout << "vantrel-run " << VANTREL_VERSION << "\n";
+    return 0;
+  }
   ProjectLocation location = LocateProject(options.project, options.dir);
   if (!platform::DirectoryExists(location.project_dir)) {
     std::cerr << "vantrel-run: no folder " << location.project_dir << "\n";

@@ -15,6 +15,10 @@ std::variant<RunnerOptions, std::string> ParseRunnerOptions(const std::vector<st
       options.help = true;
       return options;
     }
+    if (arg == "--version") {
+      options.version = true;
+      return options;
+    }
   }
   bool project_seen = false;
   bool options_ended = false;

@@ -15,15 +15,17 @@ struct RunnerOptions {
   bool show_cmdline = false;
   bool dont_run = false;
   bool json = false;
-  bool errors = false;  // print only the lines that name a file, in the GNU format
-  bool help = false;    // print kRunnerHelp and nothing else
+  bool errors = false;   // print only the lines that name a file, in the GNU format
+  bool help = false;     // print kRunnerHelp and nothing else
+  bool version = false;  // print the program's name and version and nothing else
   std::string project;
   std::vector<std::string> titles;
 };
 
 inline constexpr const char* kRunnerUsage =
     "usage: vantrel-run [--dir DIR] [--list | --all] [--unfiltered] [--show-cmdline] "
-    "[--dont-run] [--json] [--errors] PROJECT [TITLE...]";
+    "[--dont-run] [--json] [--errors] PROJECT [TITLE...]\n"
+    "       vantrel-run --help | --version";
 
 // What --help prints after kRunnerUsage.
 inline constexpr const char* kRunnerHelp =
@@ -43,6 +45,7 @@ inline constexpr const char* kRunnerHelp =
     "                  (the GNU format; \":col\" left out when no column is known); with\n"
     "                  --json, the JSON objects of those lines\n"
     "  -h, --help      print this text\n"
+    "  --version       print the program's version\n"
     "\n"
     "Lines are printed as the filtered log view shows them. A line that an \"append\" rule may\n"
     "still join a later line onto is printed only when the next line shows that nothing joins\n"
@@ -51,10 +54,19 @@ inline constexpr const char* kRunnerHelp =
     "Ctrl+C (SIGINT) or SIGTERM stops the run: the running command's whole process tree is\n"
     "ended (asked first, then killed after two seconds), no further command starts, \"Stopped\"\n"
     "is printed, and the runner exits with 130 for SIGINT or 143 for SIGTERM.\n"
-    "Exit codes otherwise: 0 every command succeeded, 1 a command failed, 2 bad usage.\n";
+    "Exit codes otherwise: 0 every command succeeded (or --list, --help, --version), 1 a\n"
+    "command failed or a file could not be written, 2 bad usage (also a missing folder,\n"
+    "project or TITLE).\n"
+    "\n"
+    "Files: PROJECT's .ini file (a file of the older layout is upgraded in place, after a copy\n"
+    "in the project folder's __History folder) and the filters its commands name, NAME.flt in\n"
+    "the project folder. Environment: comspec names the command interpreter (default\n"
+    "/bin/sh -c), PATH finds the programs, and %NAME% in a command line or start directory\n"
+    "stands for NAME's value.\n";
 
-// The options, or the one-line reason why the arguments are not usable. --help anywhere before
-// "--" gives options with `help` set, whatever else the arguments say.
+// The options, or the one-line reason why the arguments are not usable. --help or --version
+// anywhere before "--" gives options with `help` or `version` set (the first of them that
+// stands on the line), whatever else the arguments say.
 std::variant<RunnerOptions, std::string> ParseRunnerOptions(const std::vector<std::string>& args);
 
 // Where a project lives: PROJECT holding a "/" is a path to the project's file (its folder is
