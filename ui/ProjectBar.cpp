@@ -4,11 +4,14 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
+#include <filesystem>
+#include <system_error>
 #include <utility>
 #include <vector>
 
 #include "common/AppError.h"
 #include "common/Text.h"
+#include "platform/FileSystem.h"
 #include "project/ListFiles.h"
 #include "project/ProjectFolder.h"
 #include "ui/Dialogs.h"
@@ -37,8 +40,31 @@ ProjectBar::ProjectBar(TopBar bar, QLineEdit* project_dir_edit, QPushButton* set
 }
 
 void ProjectBar::ScanProjects() {
+  ScanAndSelect(ItemName(bar_.ProjectList, bar_.ProjectList->currentIndex()));
+}
+
+std::string ProjectBar::OpenForThisRun(const std::string& file) {
+  std::error_code error;
+  const std::string path = std::filesystem::absolute(file, error).lexically_normal().string();
+  if (error || (!platform::FileExists(path) && !platform::DirectoryExists(path))) {
+    return "Can't find project file \"" + (error ? file : path) + "\".";
+  }
+  const std::size_t slash = path.rfind(platform::kPathDelimiter);
+  std::string name = path.substr(slash + 1);
+  const std::string_view extension = kProjectExtension;
+  if (platform::DirectoryExists(path) || name.size() <= extension.size() ||
+      !EqualsNoCase(std::string_view(name).substr(name.size() - extension.size()), extension)) {
+    return "\"" + path + "\" is no project file: a project is a file ending in \".ini\".";
+  }
+  name.resize(name.size() - extension.size());
+  project_.SetProjectDir(path.substr(0, slash + 1));
+  for_this_run_only_ = true;
+  ScanAndSelect(name);
+  return {};
+}
+
+void ProjectBar::ScanAndSelect(const std::string& remembered) {
   QComboBox* list = bar_.ProjectList;
-  const std::string remembered = ItemName(list, list->currentIndex());
   std::vector<std::string> names;
   ListFiles(project_.ProjectDir + "*.ini", names);
   {
@@ -225,6 +251,7 @@ void ProjectBar::SetProjectDirButtonClick() {
       actions_.owner(), QStringLiteral("Select Project Directory"), start);
   if (!chosen) return;
   project_.SetProjectDir(FromQt(*chosen));
+  for_this_run_only_ = false;
   project_dir_edit_->setText(ToQt(project_.ProjectDir));
   ScanProjects();
 }

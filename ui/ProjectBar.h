@@ -37,6 +37,14 @@ class ProjectBar {
   // Lists the projects of the project folder, reselects the one selected before (or the first)
   // and loads it.
   void ScanProjects();
+  // Opens the project whose .ini file is `file` (absolute, or relative to the current folder):
+  // the file's folder becomes the project folder for this run only, its projects are listed and
+  // this one is selected and loaded. Returns the reason when `file` is no project file (nothing
+  // has changed then), else empty.
+  std::string OpenForThisRun(const std::string& file);
+  // True from OpenForThisRun until another folder is chosen: the folder and the project list
+  // are then not the stored ones, and the list's entries and choice must not be stored.
+  bool ProjectDirIsForThisRunOnly() const { return for_this_run_only_; }
   // The window-wide keys the bar takes: Del on the (not editable) project list deletes the
   // project; Esc in the list ends the naming of a project; Enter presses the default button.
   // True when the key was used.
@@ -52,6 +60,8 @@ class ProjectBar {
   // Esc while a name is typed: both naming states end, nothing is created, and the list shows
   // the loaded project again.
   void CancelNaming();
+  // ScanProjects with `wanted` as the entry to select again.
+  void ScanAndSelect(const std::string& wanted);
   void LoadSelectedProject();
   void SetProjectListEditable(bool editable);
   void SetDefaultButton(QPushButton* button, bool is_default);
@@ -62,6 +72,7 @@ class ProjectBar {
   ProjectFile& project_;
   ProjectBarHost& host_;
   const UserActions actions_;
+  bool for_this_run_only_ = false;
   bool naming_new_project_ = false;
   bool naming_duplicate_ = false;
   std::string duplicate_source_;

@@ -14,9 +14,11 @@
 #include <QSplitter>
 #include <QStatusBar>
 #include <QTabWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <vector>
 
+#include "common/SeedFiles.h"
 #include "platform/qt/Desktop.h"
 #include "project/ProjectFolder.h"
 #include "ui/CommandEditor.h"
@@ -42,8 +44,12 @@ constexpr int kMinPageHeight = 340;
 
 }  // namespace
 
-TMakeToolForm::TMakeToolForm(UserDialogs& dialogs, StartupFolders folders, QWidget* parent)
-    : QMainWindow(parent), actions_(dialogs, this), folders_(std::move(folders)) {
+TMakeToolForm::TMakeToolForm(UserDialogs& dialogs, StartupFolders folders, StartOptions start,
+                             QWidget* parent)
+    : QMainWindow(parent),
+      actions_(dialogs, this),
+      folders_(std::move(folders)),
+      start_(std::move(start)) {
   setObjectName(QStringLiteral("MakeToolForm"));
   setWindowTitle(QStringLiteral("Vantrel"));
   setFont(WindowFont());
@@ -52,8 +58,12 @@ TMakeToolForm::TMakeToolForm(UserDialogs& dialogs, StartupFolders folders, QWidg
   project_bar_ =
       std::make_unique<ProjectBar>(top_, options_.ProjectDirEdit, options_.SetProjectDirButton,
                                    project_, static_cast<ProjectBarHost&>(*this), actions_);
+  // The filter editor seeds a project folder with the sample filter from where an installed
+  // copy keeps it too.
   commands_ = std::make_unique<CommandEditor>(column_, command_menu_, command_, pages_, project_,
-                                              folders_.exe_dir, actions_);
+                                              SeedFolder(folders_.exe_dir, kSeedFilter), actions_);
+  // The filter editor previews its rules on the selected command's last run.
+  commands_->SetRunLog(&output_log_);
   source_paths_ = std::make_unique<SourcePathEditor>(paths_, project_, actions_);
   status_ = std::make_unique<RunStatus>(statusBar());
   log_page_ = std::make_unique<LogPage>(output_, options_, output_log_, *log_model_, project_,
@@ -132,18 +142,39 @@ void TMakeToolForm::showEvent(QShowEvent* event) {
 }
 
 void TMakeToolForm::StartUp() {
-  SettledProjectDir settled = SettleProjectDir(FromQt(options_.ProjectDirEdit->text()),
-                                               folders_.documents_dir, folders_.exe_dir);
-  project_.SetProjectDir(settled.project_dir);
-  if (settled.first_page == FirstPage::kOptions) {
-    options_.ProjectDirEdit->setText(ToQt(settled.project_dir));
-    pages_->setCurrentWidget(options_.OptionsTab);
-  } else {
-    pages_->setCurrentWidget(output_.ViewOutputTab);
+  std::string problem;
+  if (!start_.project_file.empty()) {
+    // The stored folder is neither settled nor seeded: it stays as it is for the next start.
+    problem = project_bar_->OpenForThisRun(start_.project_file);
+    if (problem.empty()) pages_->setCurrentWidget(output_.ViewOutputTab);
   }
-  project_bar_->ScanProjects();
+  if (start_.project_file.empty() || !problem.empty()) {
+    SettledProjectDir settled = SettleProjectDir(FromQt(options_.ProjectDirEdit->text()),
+                                                 folders_.documents_dir, folders_.exe_dir);
+    project_.SetProjectDir(settled.project_dir);
+    if (settled.first_page == FirstPage::kOptions) {
+      options_.ProjectDirEdit->setText(ToQt(settled.project_dir));
+      pages_->setCurrentWidget(options_.OptionsTab);
+    } else {
+      pages_->setCurrentWidget(output_.ViewOutputTab);
+    }
+    project_bar_->ScanProjects();
+  }
   commands_->FillFilterChoice();
   options_.Version->setText(QStringLiteral(VANTREL_VERSION));
+  // A message box and a run turn event loops of their own, which must not run inside the first
+  // showing: both wait until the window is up.
+  QTimer::singleShot(0, this, [this, problem] { actions_.Run([&] { AfterStartUp(problem); }); });
+}
+
+void TMakeToolForm::AfterStartUp(const std::string& problem) {
+  if (!problem.empty()) {
+    // Nothing is run in place of a project that could not be opened.
+    actions_.dialogs().ShowError(this, ToQt(problem));
+    return;
+  }
+  if (start_.run == StartOptions::RunAfterLoading::kSelected) RunButtonClick();
+  if (start_.run == StartOptions::RunAfterLoading::kAll) RunAllButtonClick();
 }
 
 void TMakeToolForm::closeEvent(QCloseEvent* event) {

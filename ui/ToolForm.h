@@ -32,6 +32,19 @@ struct StartupFolders {
   std::string exe_dir;
 };
 
+// What the command line asks of a start. Without a project file the window opens the stored
+// project folder and the project selected last.
+struct StartOptions {
+  enum class RunAfterLoading { kNothing, kSelected, kAll };
+  // A project's .ini file, absolute or relative to the current folder. Its folder is the
+  // project folder for this run only: the stored folder and its last project are kept for the
+  // next start. A file that cannot be opened is reported once the window is up, which then
+  // opens as without it and runs nothing.
+  std::string project_file;
+  // Run (the selected command, the first after loading) or Run All once the project is loaded.
+  RunAfterLoading run = RunAfterLoading::kNothing;
+};
+
 // The main window: the command column, the project bar and the four pages. It holds the loaded
 // project and the output log, and routes: each part of the window is a class of its own that
 // owns its handlers (ProjectBar, CommandEditor, SourcePathEditor, LogPage), a run lives in the
@@ -42,7 +55,8 @@ class TMakeToolForm : public QMainWindow, private ProjectBarHost, private RunVie
   Q_OBJECT
  public:
   // `dialogs` must outlive the window.
-  TMakeToolForm(UserDialogs& dialogs, StartupFolders folders, QWidget* parent = nullptr);
+  TMakeToolForm(UserDialogs& dialogs, StartupFolders folders, StartOptions start = {},
+                QWidget* parent = nullptr);
   ~TMakeToolForm() override;
 
  protected:
@@ -70,9 +84,13 @@ class TMakeToolForm : public QMainWindow, private ProjectBarHost, private RunVie
 
   void BuildLayout();
   void ConnectHandlers();
-  // Start-up, on the first showing: settings restored, then the project folder settled, the
-  // page chosen, the projects scanned, the filter choice listed and the version shown.
+  // Start-up, on the first showing: settings restored, then the project folder settled (or the
+  // folder of the project file given), the page chosen, the projects scanned, the filter choice
+  // listed and the version shown.
   void StartUp();
+  // Once the window is up: reports a project file that could not be opened (`problem`), or
+  // starts the run the command line asked for.
+  void AfterStartUp(const std::string& problem);
   // The keys that act anywhere in the window: Ctrl+Break and Ctrl+F2 stop, F8 runs, F9 runs
   // all, F6 and Shift+F6 step to the next and previous error; then the keys of the source path
   // field and the project bar. True when used.
@@ -90,6 +108,7 @@ class TMakeToolForm : public QMainWindow, private ProjectBarHost, private RunVie
 
   const UserActions actions_;
   const StartupFolders folders_;
+  const StartOptions start_;
 
   // The loaded project: ProjectDir, ProjectName, LayoutVersion, commands and source paths.
   ProjectFile project_;

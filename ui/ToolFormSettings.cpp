@@ -9,6 +9,7 @@
 #include <QStringList>
 #include <algorithm>
 #include <functional>
+#include <string_view>
 #include <vector>
 
 #include "platform/qt/FormSettings.h"
@@ -101,8 +102,14 @@ void TMakeToolForm::RestoreSettings() {
 void TMakeToolForm::StoreSettings() {
   platform::FormSettings settings(kGroup);
   settings.StorePlacement(*this);
+  // A project folder opened for this run only lists other projects than the stored folder: the
+  // project selected last there is kept for the next start.
+  const bool keep_stored_projects = project_bar_->ProjectDirIsForThisRunOnly();
   for (const StoredProperty& property :
        StoredProperties(splitter_, column_, top_, output_, options_, *log_page_)) {
+    if (keep_stored_projects && std::string_view(property.key).starts_with("ProjectList.")) {
+      continue;
+    }
     settings.SetValue(QString::fromLatin1(property.key), property.read());
   }
 }
