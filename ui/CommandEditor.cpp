@@ -16,6 +16,7 @@
 #include "common/ScopedFlag.h"
 #include "common/Text.h"
 #include "project/ListFiles.h"
+#include "run/LastRunLines.h"
 #include "ui/ContextMenuKey.h"
 #include "ui/Dialogs.h"
 #include "ui/EnvVar.h"
@@ -286,6 +287,11 @@ void CommandEditor::SetStartDirButtonClick() {
 
 void CommandEditor::EditFilterButtonClick() {
   filter_form_->CurrentFilter = TypedName(page_.FilterComboBox, shown_filter_);
+  filter_form_->PreviewLines.clear();
+  if (run_log_ && project_.Selected && *project_.Selected < project_.Commands.size()) {
+    filter_form_->PreviewLines =
+        LastRunLines(*run_log_, project_.Commands[*project_.Selected].title);
+  }
   filter_form_->FilterDir = project_.ProjectDir;
   const bool accepted = filter_form_->exec() == QDialog::Accepted;
   // Filters may have been created or deleted before either button: the choice lists what is

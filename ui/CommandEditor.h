@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "project/ProjectFile.h"
+#include "run/OutputLog.h"
 #include "ui/ToolFormWidgets.h"
 #include "ui/UserAction.h"
 
@@ -41,6 +42,9 @@ class CommandEditor {
   // While a command runs, the list, Run, Run All, the moves and the menu's entries but Stop are
   // disabled, and Stop is enabled; afterwards each is as the selection makes it again.
   void SetRunning(bool running);
+  // The log whose last run of the selected command the filter editor previews its rules on
+  // (none: the preview starts empty). It must outlive the editor.
+  void SetRunLog(const OutputLog* log) { run_log_ = log; }
 
  private:
   void ShowCommandList();
@@ -82,6 +86,7 @@ class CommandEditor {
   // The filter name the choice was last filled with, as its bytes: written back unchanged while
   // the shown text is its own.
   std::string shown_filter_;
+  const OutputLog* run_log_ = nullptr;
   bool editing_enabled_ = true;  // a project is loaded
   bool running_ = false;
 };

@@ -13,6 +13,7 @@
 
 #include "UiFixture.h"
 #include "editor/EditorCommand.h"
+#include "ui/FilterForm.h"
 
 namespace vantrel::testing {
 namespace {
@@ -139,6 +140,19 @@ TEST_F(NavigationTest, ShiftF10OpensTheLogMenu) {
   QTest::keyClick(view_, Qt::Key_F10, Qt::ShiftModifier);
   EXPECT_TRUE(menu->isVisible());
   menu->close();
+}
+
+// The filter editor previews its rules on the selected command's last run, as the log holds it.
+TEST_F(NavigationTest, FilterEditorPreviewsTheLastRun) {
+  auto* editor = form_->findChild<TFilterEditForm*>();
+  ASSERT_NE(editor, nullptr);
+  WhileModal([&] { Find<QPushButton>("EditFilterButton")->click(); }, editor,
+             [&] { editor->findChild<QPushButton*>("CancelButton")->click(); });
+  const QStringList shown = LogLines();
+  ASSERT_EQ(shown.size(), 5) << shown.join("|").toStdString();  // start, 3 lines, end
+  std::vector<std::string> expected;
+  for (int i = 1; i <= 3; ++i) expected.push_back(shown[i].toStdString());
+  EXPECT_EQ(editor->PreviewLines, expected);
 }
 
 // An unset variable in a source path is logged by the search and shows at once.
