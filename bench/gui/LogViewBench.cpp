@@ -74,7 +74,7 @@ class QuietDialogs : public UserDialogs {
     return std::nullopt;
   }
   std::optional<QFont> PickFont(QWidget*, const QFont&) override { return std::nullopt; }
-  void StartProgram(const std::string&, const std::vector<std::string>&) override {}
+  bool StartProgram(const std::string&, const std::vector<std::string>&) override { return true; }
 };
 
 // A timer that should fire every kBeatMs; how late it fires is how long the event loop was
