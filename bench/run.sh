@@ -3,7 +3,9 @@
 # same work in the same run:
 #   throughput  a command that prints 1,000,000 lines (~100 MB) of compiler output through a
 #               six-rule filter, against `cat | grep -F` with the same six search texts; and the
-#               runner's peak memory against the size of the log it printed;
+#               runner's peak memory against the size of the log it printed; once for the Keil
+#               compiler's output, once for a log in which 10 % of the lines name a place in the
+#               formats of ten other tools;
 #   latency     Run All of 20 commands that each run `true`, against `sh -c true` run 20 times.
 # Every time is the best of three runs.
 set -euo pipefail
@@ -112,45 +114,110 @@ BEGIN {
   }
 }' >"$tmp/compiler-output.txt"
 
+# A log like the one above (the same tool command lines, banners, listing lines and "*** "
+# continuations, half of its lines holding a search text) in which every tenth line names a
+# place, in the formats of ten tools in turn (GCC, Clang, MSVC, rustc, Go, TypeScript, javac,
+# CMake, GNU make, Keil) or as a Python traceback's frame and exception, among lines that hold
+# colons and parentheses without naming one: a cycle of 20 lines, two of them located.
+awk -v lines="$kLines" '
+function located(f, m, l, c) {
+  if (f == 0) return "src/mod" m ".cpp:" l ":" c ": error: '\''x" m "'\'' was not declared in this scope"
+  if (f == 1) return "src/mod" m ".cpp:" l ":" c ": warning: unused variable '\''i'\'' [-Wunused-variable]"
+  if (f == 2) return "C:\\src\\mod" m ".cpp(" l "," c "): error C2065: '\''x" m "'\'': undeclared identifier"
+  if (f == 3) return " --> src/mod" m ".rs:" l ":" c
+  if (f == 4) return "./mod" m ".go:" l ":" c ": undefined: x" m
+  if (f == 5) return "src/mod" m ".ts:" l ":" c " - error TS2322: Type '\''string'\'' is not assignable to type '\''number'\''."
+  if (f == 6) return "src/Mod" m ".java:" l ": error: cannot find symbol"
+  if (f == 7) return "CMake Warning at cmake/mod" m ".cmake:" l " (message):"
+  if (f == 8) return "make[1]: *** [src/mod" m ".mk:" l ": obj/mod" m ".o] Error 1"
+  return "ERROR C202 IN LINE " l " OF MOD" m ".SRC: '\''x" m "'\'': undefined identifier"
+}
+BEGIN {
+  cmd = "cc51 -c -O2 -DNDEBUG -DBOARD_REV=3 -I../include -I../lib/usb -I../lib/fat -I../lib/net " \
+        "-I../third_party/rtos/include -I../third_party/crypto/include " \
+        "-I../third_party/lwip/src/include -I../third_party/lwip/port -I../drivers/uart " \
+        "-I../drivers/spi -I../drivers/i2c --listing --xref --code --symbols --object-dir obj " \
+        "--list-dir lst"
+  for (n = 0; n < lines; n++) {
+    k = n % 20; c = int(n / 20); m = c % 500; l = (n * 7) % 900 + 1; col = (n * 3) % 80 + 1
+    python = c % 11 == 10  # this cycle names its places by a traceback frame and its exception
+    if (k == 0) print "C51 COMPILER V3.12, COMPILATION OF MODULE MOD" m
+    else if (k == 1) print "Copyright KEIL ELEKTRONIK GmbH 1987-1993"
+    else if (k == 2) print ""
+    else if (k == 3) print "compiling src/mod" m ".cpp..."
+    else if (k == 4 || k == 9) print cmd " src/mod" m ".c -o obj/mod" m ".obj"
+    else if (k == 5) print python ? "  File \"/src/mod" m ".py\", line " l ", in f" m : located(c % 11, m, l, col)
+    else if (k == 6) print python ? "ZeroDivisionError: division by zero" : "    " l " |   return a + y" m ";"
+    else if (k == 7) print "WARNING L16: UNCALLED SEGMENT, IGNORED FOR OVERLAY PROCESS"
+    else if (k == 8) print "*** SEGMENT: ?PR?F" m "?MOD" m
+    else if (k == 10) print "ERROR L104: MULTIPLE PUBLIC DEFINITIONS"
+    else if (k == 11) print "*** SYMBOL: X" m
+    else if (k == 12) print "WARNING L15: MULTIPLE CALL TO SEGMENT"
+    else if (k == 13) print python ? "compiled src/mod" m ".py" : located((c + 5) % 10, m, l, col)
+    else if (k == 14) print "src/mod" m ".cpp: In function '\''int f" m "(int)'\'':"
+    else if (k == 15) print "A51 MACRO ASSEMBLER V5.10 - assembling STARTUP" m ".A51"
+    else if (k == 16) print "make[2]: Entering directory '\''/src/build/mod" m "'\''"
+    else if (k == 17) print "ERROR C141: syntax error near '\''}'\''"
+    else if (k == 18) print "*** expected '\'';'\'' or '\'','\''"
+    else print "  " l "      " m "   MOV   A,#0" k "H    ; load the counter of module " m
+  }
+}' >"$tmp/mixed-output.txt"
+
 {
   printf '# "String to find",position in line or 0 to be anwhere\r\n'
   printf '"ERROR ",0,keepline\r\n"WARNING ",0,keepline\r\n"*** ",1,append,5,200\r\n'
   printf '"Copyright",0,delete\r\n"COMPILER V",0,delete\r\n"ASSEMBLER V",0,delete\r\n'
 } >"$tmp/Bench.flt"
 write_project "$tmp/Throughput.ini" Bench "cat compiler-output.txt" 1
+write_project "$tmp/Mixed.ini" Bench "cat mixed-output.txt" 1
 
 grep_args=()
 for text in "${kSearch[@]}"; do grep_args+=(-e "$text"); done
 
-run_vantrel_throughput() { "$runner" --dir "$tmp" Throughput >"$tmp/vantrel.log"; }
-run_grep() { cat "$tmp/compiler-output.txt" | grep -F "${grep_args[@]}" >"$tmp/grep.log"; }
+# What the two timed commands read: set by throughput before it times them.
+project="" input=""
+run_vantrel_throughput() { "$runner" --dir "$tmp" "$project" >"$tmp/vantrel.log"; }
+run_grep() { cat "$tmp/$input" | grep -F "${grep_args[@]}" >"$tmp/grep.log"; }
 
-vantrel_s=$(best_of run_vantrel_throughput)
-grep_s=$(best_of run_grep)
-# Peak memory in a run of its own, so that GNU time does not weigh on the times above.
-/usr/bin/time -f %M -o "$tmp/rss-kb" "$runner" --dir "$tmp" Throughput >"$tmp/vantrel.log"
+# throughput TITLE PROJECT INPUT: times the runner on PROJECT (which prints the file INPUT)
+# against cat | grep -F on INPUT, and prints the figures.
+throughput() {
+  local title=$1
+  project=$2 input=$3
+  local vantrel_s grep_s input_bytes log_bytes rss_kb vantrel_lines grep_lines located
+  vantrel_s=$(best_of run_vantrel_throughput)
+  grep_s=$(best_of run_grep)
+  # Peak memory in a run of its own, so that GNU time does not weigh on the times above.
+  /usr/bin/time -f %M -o "$tmp/rss-kb" "$runner" --dir "$tmp" "$project" >"$tmp/vantrel.log"
 
-input_bytes=$(stat -c %s "$tmp/compiler-output.txt")
-log_bytes=$(stat -c %s "$tmp/vantrel.log")
-rss_kb=$(tail -n 1 "$tmp/rss-kb")
-vantrel_lines=$(wc -l <"$tmp/vantrel.log")
-grep_lines=$(wc -l <"$tmp/grep.log")
+  input_bytes=$(stat -c %s "$tmp/$input")
+  log_bytes=$(stat -c %s "$tmp/vantrel.log")
+  rss_kb=$(tail -n 1 "$tmp/rss-kb")
+  vantrel_lines=$(wc -l <"$tmp/vantrel.log")
+  grep_lines=$(wc -l <"$tmp/grep.log")
+  located=$("$runner" --dir "$tmp" --errors "$project" | wc -l)
 
-awk -v v="$vantrel_s" -v g="$grep_s" -v rss="$rss_kb" -v log_b="$log_bytes" \
-  -v in_b="$input_bytes" -v lines="$kLines" -v vl="$vantrel_lines" -v gl="$grep_lines" '
-BEGIN {
-  mb = 1024 * 1024
-  printf "throughput: %d lines, %.1f MiB of compiler output, filter of 6 rules\n", lines, in_b / mb
-  printf "  vantrel-run                 %8.3f s\n", v
-  printf "  cat | grep -F (6 texts)     %8.3f s\n", g
-  r = v / g
-  printf "  time ratio                  %8.2fx   target <= 1.5x   %s\n", r, r <= 1.5 ? "ok" : "MISSED"
-  m = rss * 1024 / log_b
-  printf "  peak memory (max RSS)       %8.1f MiB\n", rss / 1024
-  printf "  log printed                 %8.1f MiB\n", log_b / mb
-  printf "  memory / log ratio          %8.2fx   target <= 2x     %s\n", m, m <= 2 ? "ok" : "MISSED"
-  printf "  lines out                   vantrel-run %d, grep %d\n", vl, gl
-}'
+  awk -v v="$vantrel_s" -v g="$grep_s" -v rss="$rss_kb" -v log_b="$log_bytes" \
+    -v in_b="$input_bytes" -v lines="$kLines" -v vl="$vantrel_lines" -v gl="$grep_lines" \
+    -v located="$located" -v title="$title" '
+  BEGIN {
+    mb = 1024 * 1024
+    printf "throughput: %d lines, %.1f MiB of %s, filter of 6 rules\n", lines, in_b / mb, title
+    printf "  vantrel-run                 %8.3f s\n", v
+    printf "  cat | grep -F (6 texts)     %8.3f s\n", g
+    r = v / g
+    printf "  time ratio                  %8.2fx   target <= 1.5x   %s\n", r, r <= 1.5 ? "ok" : "MISSED"
+    m = rss * 1024 / log_b
+    printf "  peak memory (max RSS)       %8.1f MiB\n", rss / 1024
+    printf "  log printed                 %8.1f MiB\n", log_b / mb
+    printf "  memory / log ratio          %8.2fx   target <= 2x     %s\n", m, m <= 2 ? "ok" : "MISSED"
+    printf "  lines out                   vantrel-run %d, grep %d\n", vl, gl
+    printf "  located lines (--errors)    %d, %.1f %% of the input\n", located, 100 * located / lines
+  }'
+}
+
+throughput "Keil compiler output" Throughput compiler-output.txt
+throughput "mixed-format output, 10 % located" Mixed mixed-output.txt
 
 # ---- latency ---------------------------------------------------------------------------------
 

@@ -1,5 +1,6 @@
 #include "run/LocationParser.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <utility>
@@ -12,30 +13,34 @@ namespace vantrel {
 
 void LocationChain::Add(std::unique_ptr<LocationParser> parser) {
   const char required = parser->RequiredByte();
-  parsers_.push_back({std::move(parser), required});
+  int byte = kNoByte;
+  const auto known = std::find(bytes_.begin(), bytes_.end(), required);
+  if (known != bytes_.end()) {
+    byte = static_cast<int>(known - bytes_.begin());
+  } else if (required != '\0' && bytes_.size() < kMaxBytes) {
+    byte = static_cast<int>(bytes_.size());
+    bytes_.push_back(required);
+  }
+  // Beyond kMaxBytes distinct bytes a parser is asked about every line, which is slower but
+  // gives the same locations.
+  parsers_.push_back({std::move(parser), byte});
 }
 
 std::optional<LineLocation> LocationChain::Parse(std::string_view line) {
-  // Whether the line holds each required byte, looked for when a parser first needs it.
-  // The parsers of a chain name few distinct bytes; a byte beyond the first few is looked for
-  // each time.
-  constexpr std::size_t kKnown = 4;
-  std::array<char, kKnown> bytes{};
-  std::array<bool, kKnown> present{};
-  std::size_t known = 0;
-  const auto holds = [&](char c) {
-    for (std::size_t i = 0; i < known; ++i) {
-      if (bytes[i] == c) return present[i];
-    }
-    const bool found = std::memchr(line.data(), c, line.size()) != nullptr;
-    if (known < kKnown) {
-      bytes[known] = c;
-      present[known++] = found;
-    }
-    return found;
-  };
+  // Whether the line holds each required byte (0 not yet looked for, 1 no, 2 yes): each is
+  // looked for once, when the first parser that needs it is reached.
+  std::array<std::uint8_t, kMaxBytes> holds{};
   for (const Member& member : parsers_) {
-    if (member.required != '\0' && !holds(member.required)) continue;
+    if (member.byte != kNoByte) {
+      std::uint8_t& state = holds[static_cast<std::size_t>(member.byte)];
+      if (state == 0) {
+        state = std::memchr(line.data(), bytes_[static_cast<std::size_t>(member.byte)],
+                            line.size()) != nullptr
+                    ? 2
+                    : 1;
+      }
+      if (state == 1) continue;
+    }
     if (std::optional<LineLocation> location = member.parser->Parse(line)) return location;
   }
   return std::nullopt;

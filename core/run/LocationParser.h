@@ -58,11 +58,14 @@ class LocationChain {
   std::optional<LineLocation> Parse(std::string_view line);
 
  private:
+  static constexpr std::size_t kMaxBytes = 8;
+  static constexpr int kNoByte = -1;
   struct Member {
     std::unique_ptr<LocationParser> parser;
-    char required;  // its RequiredByte
+    int byte;  // the index of its RequiredByte in bytes_, or kNoByte
   };
   std::vector<Member> parsers_;
+  std::vector<char> bytes_;  // the distinct required bytes, at most kMaxBytes
 };
 
 // The chain every run uses, in this order: the Keil family's " IN LINE <n> OF <file>:"

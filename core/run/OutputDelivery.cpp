@@ -164,6 +164,8 @@ LineBatch OutputDelivery::TakeLines(LineBatch spare) {
   spare.Clear();
   spare.SetStartDir(start_dir_);
   std::swap(spare, ready_);
+  // A batch that is new (no used one came back yet) is likely to be filled like the last one.
+  ready_.ReserveLike(spare);
   return spare;
 }
 

@@ -108,6 +108,12 @@ class LineBatch {
     text_.clear();
     records_.clear();
   }
+  // Makes room for a batch the size of `like`, so that a new batch does not grow step by step
+  // (copying what it holds each time) while it is filled.
+  void ReserveLike(const LineBatch& like) {
+    text_.reserve(like.text_.size());
+    records_.reserve(like.records_.size());
+  }
 
  private:
   // Plain numbers only, so that adding a line costs no construction beyond the copy of its text.
