@@ -4,7 +4,6 @@
 #include <sys/wait.h>
 
 #include <cstdio>
-#include <regex>
 #include <set>
 #include <string>
 
@@ -15,12 +14,25 @@ namespace vantrel {
 namespace {
 
 // The long options ("--name") that `text` names; `dash` is how a hyphen is written there.
+// A plain scan: std::regex makes GCC warn inside its own headers under the sanitizers.
 std::set<std::string> LongOptions(const std::string& text, const std::string& dash) {
-  const std::regex option(dash + dash + "[a-z]+(?:" + dash + "[a-z]+)*");
+  const std::string start = dash + dash;
+  const auto is_letter = [](char c) { return c >= 'a' && c <= 'z'; };
   std::set<std::string> found;
-  for (auto it = std::sregex_iterator(text.begin(), text.end(), option);
-       it != std::sregex_iterator(); ++it) {
-    found.insert(std::regex_replace(it->str(), std::regex(dash), "-"));
+  for (std::size_t at = text.find(start); at != std::string::npos; at = text.find(start, at)) {
+    std::size_t end = at + start.size();
+    std::string name = "--";
+    // Letters, and single dashes between letters.
+    while (end < text.size() && is_letter(text[end])) {
+      while (end < text.size() && is_letter(text[end])) name += text[end++];
+      if (text.compare(end, dash.size(), dash) == 0 && end + dash.size() < text.size() &&
+          is_letter(text[end + dash.size()])) {
+        name += '-';
+        end += dash.size();
+      }
+    }
+    if (name.size() > 2) found.insert(name);
+    at = end;
   }
   return found;
 }
@@ -58,7 +70,7 @@ TEST(RunnerInfoTest, ManPageSaysWhatHelpSays) {
   ASSERT_FALSE(man.empty());
   const std::set<std::string> help_options = LongOptions(help, "-");
   EXPECT_TRUE(help_options.contains("--version"));
-  EXPECT_EQ(LongOptions(man, "\\\\-"), help_options);
+  EXPECT_EQ(LongOptions(man, "\\-"), help_options);
   for (const char* text :
        {".SH EXIT STATUS", ".B 0\n", ".B 1\n", ".B 2\n", "130", "143", ".SH FILES", "__History",
         ".flt", ".SH ENVIRONMENT", "comspec", "PATH"}) {
