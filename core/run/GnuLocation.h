@@ -37,7 +37,7 @@ class GnuLocationParser final : public LocationParser {
  public:
   std::optional<LineLocation> Parse(std::string_view line) override;
   // Every shape, the include chain included, has a colon before its line number.
-  char RequiredByte() const override { return ':'; }
+  LineRequirement Requires() const override { return {':', true}; }
 };
 
 }  // namespace vantrel

@@ -11,35 +11,48 @@
 
 namespace vantrel {
 
-void LocationChain::Add(std::unique_ptr<LocationParser> parser) {
-  const char required = parser->RequiredByte();
-  int byte = kNoByte;
-  const auto known = std::find(bytes_.begin(), bytes_.end(), required);
-  if (known != bytes_.end()) {
-    byte = static_cast<int>(known - bytes_.begin());
-  } else if (required != '\0' && bytes_.size() < kMaxBytes) {
-    byte = static_cast<int>(bytes_.size());
-    bytes_.push_back(required);
+namespace {
+
+bool Meets(std::string_view line, LineRequirement requirement) {
+  const char* const end = line.data() + line.size();
+  const char* from = line.data();
+  while (from < end) {
+    const char* hit = static_cast<const char*>(
+        std::memchr(from, requirement.byte, static_cast<std::size_t>(end - from)));
+    if (!hit) return false;
+    if (!requirement.digit_follows) return true;
+    from = hit + 1;
+    if (from < end && *from >= '0' && *from <= '9') return true;
   }
-  // Beyond kMaxBytes distinct bytes a parser is asked about every line, which is slower but
-  // gives the same locations.
-  parsers_.push_back({std::move(parser), byte});
+  return false;
+}
+
+}  // namespace
+
+void LocationChain::Add(std::unique_ptr<LocationParser> parser) {
+  const LineRequirement requirement = parser->Requires();
+  int index = kNone;
+  const auto known = std::find(requirements_.begin(), requirements_.end(), requirement);
+  if (known != requirements_.end()) {
+    index = static_cast<int>(known - requirements_.begin());
+  } else if (requirement.byte != '\0' && requirements_.size() < kMaxRequirements) {
+    index = static_cast<int>(requirements_.size());
+    requirements_.push_back(requirement);
+  }
+  // Beyond kMaxRequirements a parser is asked about every line, which is slower but gives the
+  // same locations.
+  parsers_.push_back({std::move(parser), index});
 }
 
 std::optional<LineLocation> LocationChain::Parse(std::string_view line) {
-  // Whether the line holds each required byte (0 not yet looked for, 1 no, 2 yes): each is
-  // looked for once, when the first parser that needs it is reached.
-  std::array<std::uint8_t, kMaxBytes> holds{};
+  // Whether the line meets each requirement (0 not yet looked at, 1 no, 2 yes): each is looked
+  // at once, when the first parser that has it is reached.
+  std::array<std::uint8_t, kMaxRequirements> meets{};
   for (const Member& member : parsers_) {
-    if (member.byte != kNoByte) {
-      std::uint8_t& state = holds[static_cast<std::size_t>(member.byte)];
-      if (state == 0) {
-        state = std::memchr(line.data(), bytes_[static_cast<std::size_t>(member.byte)],
-                            line.size()) != nullptr
-                    ? 2
-                    : 1;
-      }
-      if (state == 1) continue;
+    if (member.requirement != kNone) {
+      const std::size_t index = static_cast<std::size_t>(member.requirement);
+      if (meets[index] == 0) meets[index] = Meets(line, requirements_[index]) ? 2 : 1;
+      if (meets[index] == 1) continue;
     }
     if (std::optional<LineLocation> location = member.parser->Parse(line)) return location;
   }

@@ -30,6 +30,17 @@ struct LineLocation {
   std::optional<std::string> shown_text;  // std::nullopt: the line is shown as it came
 };
 
+// What every line that a location parser must see holds (the lines it claims and the lines it
+// remembers something of): a byte, perhaps followed by a decimal digit. The chain looks for each
+// requirement once per line and does not ask a parser about a line that does not meet its own,
+// so that most lines cost one search for all the parsers that share one.
+struct LineRequirement {
+  char byte = '\0';            // '\0': none, every line is asked about (output holds no NUL)
+  bool digit_follows = false;  // the byte must be followed by a digit at least once
+
+  bool operator==(const LineRequirement&) const = default;
+};
+
 // One format of compiler output. Parse is given, in output order, every line that reaches the
 // location step (without its line end, never empty), unless an earlier parser of the chain has
 // claimed it. std::nullopt means "not of this format" and must come without allocating: every
@@ -39,11 +50,8 @@ class LocationParser {
  public:
   virtual ~LocationParser() = default;
   virtual std::optional<LineLocation> Parse(std::string_view line) = 0;
-  // A byte that every line this parser must see holds (the lines it claims and the lines it
-  // remembers something of), or '\0' for none. The chain looks for each such byte once per line
-  // and does not ask a parser about a line without its byte, so that most lines cost one search
-  // for all the parsers that share a byte. (Output never holds a NUL byte.)
-  virtual char RequiredByte() const { return '\0'; }
+  // See LineRequirement; none by default.
+  virtual LineRequirement Requires() const { return {}; }
 };
 
 // The location parsers of one run, in the order they are asked. The first parser that claims a
@@ -58,14 +66,15 @@ class LocationChain {
   std::optional<LineLocation> Parse(std::string_view line);
 
  private:
-  static constexpr std::size_t kMaxBytes = 8;
-  static constexpr int kNoByte = -1;
+  static constexpr std::size_t kMaxRequirements = 8;
+  static constexpr int kNone = -1;
   struct Member {
     std::unique_ptr<LocationParser> parser;
-    int byte;  // the index of its RequiredByte in bytes_, or kNoByte
+    int requirement;  // the index of its requirement in requirements_, or kNone
   };
   std::vector<Member> parsers_;
-  std::vector<char> bytes_;  // the distinct required bytes, at most kMaxBytes
+  // The distinct requirements of the parsers, at most kMaxRequirements.
+  std::vector<LineRequirement> requirements_;
 };
 
 // The chain every run uses, in this order: the Keil family's " IN LINE <n> OF <file>:"

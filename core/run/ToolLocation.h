@@ -24,7 +24,7 @@ namespace vantrel {
 class MsvcLocationParser final : public LocationParser {
  public:
   std::optional<LineLocation> Parse(std::string_view line) override;
-  char RequiredByte() const override { return ':'; }
+  LineRequirement Requires() const override { return {':', false}; }
 };
 
 // rustc: the " --> file:line:col" line under a diagnostic's header, whose first word gives the
@@ -34,7 +34,7 @@ class RustcLocationParser final : public LocationParser {
  public:
   std::optional<LineLocation> Parse(std::string_view line) override;
   // The place and every header ("error[E0425]: ", "warning: ") hold a colon.
-  char RequiredByte() const override { return ':'; }
+  LineRequirement Requires() const override { return {':', false}; }
 
  private:
   ErrorSeverity header_ = ErrorSeverity::kError;
@@ -61,7 +61,7 @@ class PythonLocationParser final : public LocationParser {
 class CMakeLocationParser final : public LocationParser {
  public:
   std::optional<LineLocation> Parse(std::string_view line) override;
-  char RequiredByte() const override { return ':'; }
+  LineRequirement Requires() const override { return {':', true}; }  // "CMakeLists.txt:12"
 };
 
 // GNU make's failing recipe: "make: *** [Makefile:12: target] Error 1", also from "make[1]",
@@ -70,7 +70,7 @@ class CMakeLocationParser final : public LocationParser {
 class MakeLocationParser final : public LocationParser {
  public:
   std::optional<LineLocation> Parse(std::string_view line) override;
-  char RequiredByte() const override { return ':'; }
+  LineRequirement Requires() const override { return {':', true}; }  // "[Makefile:12: ..."
 };
 
 }  // namespace vantrel

@@ -40,14 +40,14 @@ namespace {
 class TokenParser : public LocationParser {
  public:
   TokenParser(std::string token, std::string file, std::optional<std::string> rewrite,
-              std::vector<std::string>& seen, char required = '\0')
+              std::vector<std::string>& seen, LineRequirement required = {})
       : token_(std::move(token)),
         file_(std::move(file)),
         rewrite_(std::move(rewrite)),
         seen_(seen),
         required_(required) {}
 
-  char RequiredByte() const override { return required_; }
+  LineRequirement Requires() const override { return required_; }
 
   std::optional<LineLocation> Parse(std::string_view line) override {
     seen_.emplace_back(line);
@@ -64,7 +64,7 @@ class TokenParser : public LocationParser {
   std::string file_;
   std::optional<std::string> rewrite_;
   std::vector<std::string>& seen_;
-  char required_;
+  LineRequirement required_;
 };
 
 // The first parser that claims a line gives its location; the parsers after it do not see it.
@@ -83,19 +83,25 @@ TEST(LocationChainTest, FirstMatchWinsAndLaterParsersDoNotSeeTheLine) {
   EXPECT_EQ(LocationChain().Parse("x"), std::nullopt);
 }
 
-// A parser that requires a byte is asked only about lines that hold it; the others see every
-// line that no parser before them claimed.
-TEST(LocationChainTest, ParsersSeeOnlyLinesWithTheirRequiredByte) {
-  std::vector<std::string> seen_colon, seen_paren, seen_all;
+// A parser with a requirement is asked only about lines that meet it; the others see every line
+// that no parser before them claimed.
+TEST(LocationChainTest, ParsersSeeOnlyLinesThatMeetTheirRequirement) {
+  std::vector<std::string> seen_colon, seen_colon_digit, seen_paren, seen_all;
   LocationChain chain;
-  chain.Add(std::make_unique<TokenParser>("x", "colon.c", std::nullopt, seen_colon, ':'));
-  chain.Add(std::make_unique<TokenParser>("y", "paren.c", std::nullopt, seen_paren, '('));
+  chain.Add(std::make_unique<TokenParser>("x", "colon.c", std::nullopt, seen_colon,
+                                          LineRequirement{':', false}));
+  chain.Add(std::make_unique<TokenParser>("v", "digit.c", std::nullopt, seen_colon_digit,
+                                          LineRequirement{':', true}));
+  chain.Add(std::make_unique<TokenParser>("y", "paren.c", std::nullopt, seen_paren,
+                                          LineRequirement{'(', false}));
   chain.Add(std::make_unique<TokenParser>("z", "any.c", std::nullopt, seen_all));
   EXPECT_EQ(chain.Parse("x: y ( z")->source_file, "colon.c");
   EXPECT_EQ(chain.Parse("x y ( z")->source_file, "paren.c");
   EXPECT_EQ(chain.Parse("x y z")->source_file, "any.c");
   EXPECT_EQ(chain.Parse("w: y z")->source_file, "any.c");
-  EXPECT_EQ(seen_colon, (std::vector<std::string>{"x: y ( z", "w: y z"}));
+  EXPECT_EQ(chain.Parse("w: v:1 z")->source_file, "digit.c");
+  EXPECT_EQ(seen_colon, (std::vector<std::string>{"x: y ( z", "w: y z", "w: v:1 z"}));
+  EXPECT_EQ(seen_colon_digit, (std::vector<std::string>{"w: v:1 z"}));
   EXPECT_EQ(seen_paren, (std::vector<std::string>{"x y ( z"}));
   EXPECT_EQ(seen_all, (std::vector<std::string>{"x y z", "w: y z"}));
 }
