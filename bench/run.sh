@@ -88,14 +88,15 @@ write_project() {
 
 # ---- throughput ------------------------------------------------------------------------------
 
+# The tool command line both logs repeat.
+tool_command="cc51 -c -O2 -DNDEBUG -DBOARD_REV=3 -I../include -I../lib/usb -I../lib/fat \
+-I../lib/net -I../third_party/rtos/include -I../third_party/crypto/include \
+-I../third_party/lwip/src/include -I../third_party/lwip/port -I../drivers/uart -I../drivers/spi \
+-I../drivers/i2c --listing --xref --code --symbols --object-dir obj --list-dir lst"
+
 # The same cycle of 16 lines as SampleLine in bench/SampleOutput.cpp.
-awk -v lines="$kLines" '
+awk -v lines="$kLines" -v cmd="$tool_command" '
 BEGIN {
-  cmd = "cc51 -c -O2 -DNDEBUG -DBOARD_REV=3 -I../include -I../lib/usb -I../lib/fat -I../lib/net " \
-        "-I../third_party/rtos/include -I../third_party/crypto/include " \
-        "-I../third_party/lwip/src/include -I../third_party/lwip/port -I../drivers/uart " \
-        "-I../drivers/spi -I../drivers/i2c --listing --xref --code --symbols --object-dir obj " \
-        "--list-dir lst"
   for (n = 0; n < lines; n++) {
     k = n % 16; m = int(n / 16) % 500; l = (n * 7) % 900 + 1; src = "MOD" m ".SRC"
     if (k == 0) print "C51 COMPILER V3.12, COMPILATION OF MODULE MOD" m
@@ -119,7 +120,7 @@ BEGIN {
 # place, in the formats of ten tools in turn (GCC, Clang, MSVC, rustc, Go, TypeScript, javac,
 # CMake, GNU make, Keil) or as a Python traceback's frame and exception, among lines that hold
 # colons and parentheses without naming one: a cycle of 20 lines, two of them located.
-awk -v lines="$kLines" '
+awk -v lines="$kLines" -v cmd="$tool_command" '
 function located(f, m, l, c) {
   if (f == 0) return "src/mod" m ".cpp:" l ":" c ": error: '\''x" m "'\'' was not declared in this scope"
   if (f == 1) return "src/mod" m ".cpp:" l ":" c ": warning: unused variable '\''i'\'' [-Wunused-variable]"
@@ -133,11 +134,6 @@ function located(f, m, l, c) {
   return "ERROR C202 IN LINE " l " OF MOD" m ".SRC: '\''x" m "'\'': undefined identifier"
 }
 BEGIN {
-  cmd = "cc51 -c -O2 -DNDEBUG -DBOARD_REV=3 -I../include -I../lib/usb -I../lib/fat -I../lib/net " \
-        "-I../third_party/rtos/include -I../third_party/crypto/include " \
-        "-I../third_party/lwip/src/include -I../third_party/lwip/port -I../drivers/uart " \
-        "-I../drivers/spi -I../drivers/i2c --listing --xref --code --symbols --object-dir obj " \
-        "--list-dir lst"
   for (n = 0; n < lines; n++) {
     k = n % 20; c = int(n / 20); m = c % 500; l = (n * 7) % 900 + 1; col = (n * 3) % 80 + 1
     python = c % 11 == 10  # this cycle names its places by a traceback frame and its exception

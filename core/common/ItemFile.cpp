@@ -54,6 +54,11 @@ std::string ItemFilePath(std::string_view folder, std::string_view name,
   return std::string(folder) + ItemFileName(folder, name, extension);
 }
 
+bool IsPortableFileName(std::string_view name) {
+  if (name == "." || name == "..") return false;
+  return name.find_first_of(std::string_view("/\\\0", 3)) == std::string_view::npos;
+}
+
 bool FolderHoldsNameNoCase(std::string_view folder, std::string_view file_name) {
   for (const platform::DirectoryEntry& entry : platform::ListDirectory(std::string(folder))) {
     if (EqualsNameNoCase(entry.name, file_name)) return true;

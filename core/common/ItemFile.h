@@ -31,6 +31,11 @@ std::optional<std::string> FindItemFile(std::string_view folder, std::string_vie
 std::string ItemFilePath(std::string_view folder, std::string_view name,
                          std::string_view extension);
 
+// Whether `name` may be given to a new file of the project folder: no path separator of any
+// system ("/" or "\\"), no NUL, and neither "." nor "..", so that it names an entry directly
+// inside the folder on Linux and on Windows alike (the folder may be shared between them).
+bool IsPortableFileName(std::string_view name);
+
 // True when a file or folder in `folder` has the name `file_name` ignoring letter case: a new
 // file of that name would collide with it on a file system that ignores case.
 bool FolderHoldsNameNoCase(std::string_view folder, std::string_view file_name);

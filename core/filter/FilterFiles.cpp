@@ -45,10 +45,7 @@ bool WriteRuleLines(const std::string& path, const std::vector<std::string>& lin
   return platform::ReplaceFileContent(path, RuleFileContent(lines));
 }
 
-bool IsSafeFilterName(std::string_view name) {
-  if (name == "." || name == "..") return false;
-  return name.find_first_of(std::string_view("/\\\0", 3)) == std::string_view::npos;
-}
+bool IsSafeFilterName(std::string_view name) { return IsPortableFileName(name); }
 
 bool NewFilterNameAcceptable(std::string_view folder, std::string_view typed_text) {
   std::string_view name = TrimBlanks(typed_text);

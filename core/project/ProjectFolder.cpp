@@ -63,10 +63,7 @@ std::optional<std::size_t> ReselectIndex(const std::vector<std::string>& names,
   return 0;
 }
 
-bool IsSafeProjectName(std::string_view name) {
-  if (name == "." || name == "..") return false;
-  return name.find_first_of(std::string_view("/\\\0", 3)) == std::string_view::npos;
-}
+bool IsSafeProjectName(std::string_view name) { return IsPortableFileName(name); }
 
 bool IsListedProjectName(std::string_view name) { return platform::IsPlainFileName(name); }
 
