@@ -132,7 +132,11 @@ void ProjectFile::LoadProject(const std::optional<std::string>& name, ProjectWin
   IniFile file(FilePath());
   IniDocument doc = file.Load();
   LayoutVersion = StatedVersion(doc);
-  if (LayoutVersion == 0 && HasCurrentLayoutOrder(doc)) LayoutVersion = 1;
+  // A file whose order alone shows the current layout is stamped with it when the order is
+  // written back: the order written may list nothing (no item's command has a title), and a
+  // file with neither would be taken for the older layout by the next load.
+  const bool stamp_version = LayoutVersion == 0 && HasCurrentLayoutOrder(doc);
+  if (stamp_version) LayoutVersion = 1;
 
   const std::int32_t path_count = CountedKeys(doc, kConfigSection, "PathCount", "Path");
   for (std::int32_t k = 0; k < path_count; ++k) {
@@ -153,7 +157,10 @@ void ProjectFile::LoadProject(const std::optional<std::string>& name, ProjectWin
     // Layout 1, and any later layout, which can only have added to it: listed by the order
     // section, and never downgraded.
     Commands = ReadOrderedCommands(doc);
-    WriteOrder();
+    file.Update([&](IniDocument& changing) {
+      if (stamp_version) changing.Write(kConfigSection, "Version", "1");
+      WriteOrderInto(changing, Commands);
+    });
   }
   LayoutVersion = 1;
 

@@ -106,6 +106,24 @@ TEST_F(ProjectFileEdgesTest, UpgradeKeepsQuotedTitlesAndValues) {
   EXPECT_EQ(again.Commands, project.Commands);
 }
 
+// A file without its config section whose order lists only a command without a title lists
+// nothing, and stays of the current layout: the next load lists nothing either, instead of
+// "upgrading" every section into a command.
+TEST_F(ProjectFileEdgesTest, LostConfigWithOnlyUntitledCommandsStaysCurrent) {
+  WriteFile(dir_ / "P.ini",
+            "[__Order__]\r\nCount=1\r\nItem0=Command4\r\n[Command4]\r\nTitle=\r\n"
+            "Command=make\r\n[Notes]\r\nText=x\r\n");
+  for (int load = 0; load < 2; ++load) {
+    SCOPED_TRACE(load);
+    ProjectFile project;
+    project.ProjectDir = dir_.path();
+    project.LoadProject("P", nullptr);
+    EXPECT_TRUE(project.Commands.empty());
+    EXPECT_EQ(project.ReadCommand(4).Command, "make");
+  }
+  EXPECT_FALSE(std::filesystem::exists(dir_ / "__History")) << "a current file is no upgrade";
+}
+
 // Huge counts stop at the last key present: the same list, in no time, and the source paths too.
 TEST_F(ProjectFileEdgesTest, CountsStopAtTheLastKeyPresent) {
   ProjectFile project = LoadFixture("huge_counts_current.ini");
