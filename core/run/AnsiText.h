@@ -1,0 +1,66 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vantrel {
+
+// A colour as a terminal draws it: the terminal's default, or red, green and blue. The 16 and
+// 256 palette colours are resolved to their RGB values when a line is decoded, so a reader
+// never needs the palette.
+struct TextColour {
+  bool is_default = true;
+  std::uint8_t red = 0;
+  std::uint8_t green = 0;
+  std::uint8_t blue = 0;
+
+  bool operator==(const TextColour&) const = default;
+};
+
+// How a stretch of a line's text is drawn.
+struct TextStyle {
+  TextColour foreground;
+  TextColour background;
+  bool bold = false;
+  bool italic = false;
+  bool underline = false;
+  bool inverse = false;
+
+  // Drawn as plain text: default colours and no emphasis.
+  bool IsPlain() const { return *this == TextStyle{}; }
+  bool operator==(const TextStyle&) const = default;
+};
+
+// The style of the bytes [start, start + length) of a line's plain text. A line's spans are in
+// order, do not overlap, and leave out the stretches drawn plain.
+struct StyleSpan {
+  std::uint32_t start = 0;
+  std::uint32_t length = 0;
+  TextStyle style;
+
+  bool operator==(const StyleSpan&) const = default;
+};
+
+// Takes terminal escape sequences out of a child's output lines. CSI sequences (colours and
+// styles, erase, cursor moves) and OSC sequences (titles, hyperlinks) leave no text; the colours
+// and styles they set become spans beside the plain text. A colour set on one line carries on
+// into the next, as on a terminal, so one decoder serves one command's output, line after line.
+class AnsiDecoder {
+ public:
+  // False for a line that holds no escape byte (ESC, 0x1B) and starts plain, the common case:
+  // the line is its own plain text and has no spans, and `plain` and `spans` are left as they
+  // are, so most lines cost one scan and no copy. Otherwise true, and `plain` and `spans` are
+  // replaced with the line's text without escapes and the spans of its styled stretches (none
+  // when the whole line is drawn plain).
+  bool Decode(std::string_view line, std::string& plain, std::vector<StyleSpan>& spans);
+
+  // The style the next line starts with.
+  const TextStyle& Current() const { return current_; }
+
+ private:
+  TextStyle current_;
+};
+
+}  // namespace vantrel
