@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -43,23 +44,38 @@ struct StyleSpan {
   bool operator==(const StyleSpan&) const = default;
 };
 
+// The RGB value of colour `index` of the 256-colour palette: 0 to 15 the 16 colours as xterm
+// draws them by default, then the 6x6x6 colour cube and the 24 greys.
+TextColour PaletteColour(std::uint8_t index);
+
 // Takes terminal escape sequences out of a child's output lines. CSI sequences (colours and
 // styles, erase, cursor moves) and OSC sequences (titles, hyperlinks) leave no text; the colours
 // and styles they set become spans beside the plain text. A colour set on one line carries on
 // into the next, as on a terminal, so one decoder serves one command's output, line after line.
 class AnsiDecoder {
  public:
-  // False for a line that holds no escape byte (ESC, 0x1B) and starts plain, the common case:
+  // False for a line that holds no escape byte (ESC, 0x1B, or the UTF-8 form of a C1 control
+  // that opens or closes a sequence, such as CSI U+009B) and starts plain, the common case:
   // the line is its own plain text and has no spans, and `plain` and `spans` are left as they
   // are, so most lines cost one scan and no copy. Otherwise true, and `plain` and `spans` are
   // replaced with the line's text without escapes and the spans of its styled stretches (none
   // when the whole line is drawn plain).
+  //
+  // A sequence left open at the line's end leaves no text. A lone ESC followed by a byte that
+  // can end no sequence (a control character, non-ASCII text) is dropped alone. Other C1
+  // controls, and 8-bit C1 bytes that are no UTF-8 (they may be Latin-1 or cp1252 text), stay
+  // in the text.
   bool Decode(std::string_view line, std::string& plain, std::vector<StyleSpan>& spans);
 
   // The style the next line starts with.
   const TextStyle& Current() const { return current_; }
 
  private:
+  // The position after the sequence that starts at `at`; applies the colours it sets.
+  std::size_t SkipSequence(std::string_view line, std::size_t at);
+  // The same for a CSI sequence whose parameters start at `pos`.
+  std::size_t SkipCsi(std::string_view line, std::size_t pos);
+
   TextStyle current_;
 };
 
