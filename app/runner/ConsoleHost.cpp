@@ -8,8 +8,22 @@
 #include "common/Text.h"
 #include "platform/FileSystem.h"
 #include "run/HandOver.h"
+#include "runner/SgrWriter.h"
 
 namespace vantrel {
+namespace {
+
+// The spans of a log line, once the log keeps them beside its text; none before.
+template <class Line>
+std::span<const StyleSpan> SpansOf(const Line& line) {
+  if constexpr (requires { line.spans; }) {
+    return line.spans;
+  } else {
+    return {};
+  }
+}
+
+}  // namespace
 
 ConsoleHost::ConsoleHost(OutputLog& log, const std::atomic<int>& stop_signal,
                          std::function<void()> on_stop)
@@ -39,13 +53,14 @@ void ConsoleHost::Wait(std::chrono::milliseconds period, HandOver& hand_over,
 void ConsoleHost::ShowWarning(const std::string& text) { std::cerr << text << std::endl; }
 
 LogPrinter::LogPrinter(const OutputLog& log, std::FILE* out, bool unfiltered, bool json,
-                       bool errors_only)
+                       bool errors_only, ColourMode colour)
     : log_(log),
       out_(out),
       unfiltered_(unfiltered),
       json_(json),
       errors_only_(errors_only),
-      interactive_(::isatty(::fileno(out)) != 0) {}
+      interactive_(::isatty(::fileno(out)) != 0),
+      colour_(PrintsColour(colour, interactive_)) {}
 
 std::string LogPrinter::GnuLine(std::string_view text, const TFileError& error) {
   std::string line;
@@ -88,6 +103,8 @@ void LogPrinter::LinesAppended(std::size_t first) {
       text += object.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
     } else if (errors_only_) {
       text += GnuLine(line.text, *line.error);
+    } else if (colour_) {
+      AppendWithSgr(text, line.text, SpansOf(line));
     } else {
       text += line.text;
     }

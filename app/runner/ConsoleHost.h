@@ -8,6 +8,7 @@
 
 #include "run/OutputLog.h"
 #include "run/RunHost.h"
+#include "runner/RunnerOptions.h"
 
 namespace vantrel {
 
@@ -59,8 +60,10 @@ class ConsoleHost : public RunHost {
 // for under the source paths, as it is.
 class LogPrinter : public OutputLog::Listener {
  public:
+  // With colour (always, or on a terminal with kAuto), plain lines (not JSON, not --errors) are
+  // printed with their spans written back as SGR sequences (SgrWriter.h).
   LogPrinter(const OutputLog& log, std::FILE* out, bool unfiltered, bool json,
-             bool errors_only = false);
+             bool errors_only = false, ColourMode colour = ColourMode::kNever);
   void LinesAppended(std::size_t first) override;
   void Cleared() override {}
 
@@ -74,6 +77,7 @@ class LogPrinter : public OutputLog::Listener {
   bool json_;
   bool errors_only_;
   bool interactive_;  // flush after every batch so a terminal shows lines as they come
+  bool colour_;
   std::string buffer_;
 };
 

@@ -78,7 +78,8 @@ int Run(ProjectFile& project, const RunnerOptions& options) {
 
   OutputLog log;
   log.SetRetainLines(false);
-  LogPrinter printer(log, stdout, options.unfiltered, options.json, options.errors);
+  LogPrinter printer(log, stdout, options.unfiltered, options.json, options.errors,
+                     options.colour);
   log.SetListener(&printer);
   HandOver hand_over;
   CommandRunner* runner_to_stop = nullptr;

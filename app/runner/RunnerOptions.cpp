@@ -45,6 +45,14 @@ std::variant<RunnerOptions, std::string> ParseRunnerOptions(const std::vector<st
         options.json = true;
       } else if (arg == "--errors") {
         options.errors = true;
+      } else if (arg == "--color" || arg == "--color=always") {
+        options.colour = ColourMode::kAlways;
+      } else if (arg == "--color=auto") {
+        options.colour = ColourMode::kAuto;
+      } else if (arg == "--color=never") {
+        options.colour = ColourMode::kNever;
+      } else if (arg.starts_with("--color=")) {
+        return "--color takes auto, always or never, not " + arg.substr(8);
       } else {
         return "unknown option " + arg;
       }
@@ -66,7 +74,7 @@ std::variant<RunnerOptions, std::string> ParseRunnerOptions(const std::vector<st
 }
 
 ProjectLocation LocateProject(const std::string& project, const std::string& dir) {
-  const std::size_t slash = project.rfind(platform::kPathDelimiter);
+  const std::size_t slash = platform::LastPathSeparator(project);
   ProjectLocation location;
   std::string file;
   if (slash == std::string::npos) {
@@ -91,7 +99,7 @@ std::string MissingProjectReason(const ProjectLocation& location) {
     return {};
   }
   std::string folder = location.project_dir;
-  if (folder.size() > 1 && folder.back() == platform::kPathDelimiter) folder.pop_back();
+  if (folder.size() > 1 && platform::IsPathSeparator(folder.back())) folder.pop_back();
   return "No project '" + location.name + "' in " + folder;
 }
 

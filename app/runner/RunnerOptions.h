@@ -6,6 +6,16 @@
 
 namespace vantrel {
 
+// When the runner prints the colours a command's output carried: on a terminal only, always or
+// never. Without colour a line is its plain text.
+enum class ColourMode { kAuto, kAlways, kNever };
+
+// Whether lines are printed with their colours: `to_terminal` tells whether standard output is a
+// terminal.
+constexpr bool PrintsColour(ColourMode mode, bool to_terminal) {
+  return mode == ColourMode::kAlways || (mode == ColourMode::kAuto && to_terminal);
+}
+
 // What the console runner was asked to do.
 struct RunnerOptions {
   std::string dir = ".";  // folder holding the project when PROJECT is a bare name
@@ -15,7 +25,8 @@ struct RunnerOptions {
   bool show_cmdline = false;
   bool dont_run = false;
   bool json = false;
-  bool errors = false;   // print only the lines that name a file, in the GNU format
+  bool errors = false;  // print only the lines that name a file, in the GNU format
+  ColourMode colour = ColourMode::kAuto;
   bool help = false;     // print kRunnerHelp and nothing else
   bool version = false;  // print the program's name and version and nothing else
   std::string project;
@@ -24,7 +35,7 @@ struct RunnerOptions {
 
 inline constexpr const char* kRunnerUsage =
     "usage: vantrel-run [--dir DIR] [--list | --all] [--unfiltered] [--show-cmdline] "
-    "[--dont-run] [--json] [--errors] PROJECT [TITLE...]\n"
+    "[--dont-run] [--json] [--errors] [--color[=WHEN]] PROJECT [TITLE...]\n"
     "       vantrel-run --help | --version";
 
 // What --help prints after kRunnerUsage.
@@ -44,6 +55,10 @@ inline constexpr const char* kRunnerHelp =
     "  --errors        only the lines that name a file, as file:line:col: severity: message\n"
     "                  (the GNU format; \":col\" left out when no column is known); with\n"
     "                  --json, the JSON objects of those lines\n"
+    "  --color[=WHEN]  print the colours of the commands' output: auto (the default: when\n"
+    "                  standard output is a terminal), always (also --color alone) or never;\n"
+    "                  without colour, and always with --json or --errors, lines are plain\n"
+    "                  text, their escape sequences taken out\n"
     "  -h, --help      print this text\n"
     "  --version       print the program's version\n"
     "\n"
