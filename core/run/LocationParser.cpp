@@ -64,9 +64,10 @@ LocationChain DefaultLocationChain() {
   // The Keil format rewrites its lines, and keeps its place before every other format.
   chain.Add(std::make_unique<KeilLocationParser>());
   // Python first among the rest: it claims the exception line that ends a traceback, whatever
-  // that line holds. rustc must see its header lines, which no other parser claims.
+  // that line holds. rustc and lld must see their header lines, which no other parser claims.
   chain.Add(std::make_unique<PythonLocationParser>());
   chain.Add(std::make_unique<RustcLocationParser>());
+  chain.Add(std::make_unique<LldLocationParser>());
   // Their shapes begin with a fixed word, and GNU make's would half match the GNU format.
   chain.Add(std::make_unique<MakeLocationParser>());
   chain.Add(std::make_unique<CMakeLocationParser>());

@@ -78,8 +78,9 @@ class LocationChain {
 };
 
 // The chain every run uses, in this order: the Keil family's " IN LINE <n> OF <file>:"
-// (KeilLocationParser) first, then Python tracebacks, rustc, GNU make, CMake, the GNU format of
-// GCC, Clang, the linker, Go, javac and friends, and last MSVC's "file(line,col): error".
+// (KeilLocationParser) first, then Python tracebacks, rustc, LLVM's linker, GNU make, CMake, the
+// GNU format of GCC, Clang, the linker, Go, javac and friends, and last MSVC's "file(line,col):
+// error".
 LocationChain DefaultLocationChain();
 
 }  // namespace vantrel

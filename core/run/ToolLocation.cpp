@@ -71,6 +71,11 @@ std::optional<ErrorSeverity> RustcHeader(std::string_view line) {
 }
 
 constexpr std::string_view kRustArrow = "--> ";
+constexpr std::string_view kRustSecondary = "::: ";
+constexpr std::string_view kLld = "ld.lld: ";
+constexpr std::string_view kLldMore = ">>> ";
+constexpr std::string_view kLldReferenced = "referenced by ";
+constexpr std::string_view kLldDefined = "defined at ";
 constexpr std::string_view kTraceback = "Traceback (most recent call last):";
 constexpr std::string_view kFrame = "  File \"";
 constexpr std::string_view kFrameLine = "\", line ";
@@ -104,10 +109,49 @@ std::optional<LineLocation> RustcLocationParser::Parse(std::string_view line) {
     return std::nullopt;
   }
   const std::string_view arrow = line.substr(LeadingBlanks(line));
-  if (!arrow.starts_with(kRustArrow)) return std::nullopt;
+  // "::: file:line:col" points to a place the diagnostic refers to (a definition, often in
+  // another crate or the standard library): a note, whatever the header says.
+  const bool secondary = arrow.starts_with(kRustSecondary);
+  if (!secondary && !arrow.starts_with(kRustArrow)) return std::nullopt;
   const std::optional<TrailingPlace> place = ReadTrailingPlace(arrow.substr(kRustArrow.size()));
   if (!place) return std::nullopt;
-  return Located(place->file, place->line, place->column, header_);
+  return Located(place->file, place->line, place->column,
+                 secondary ? ErrorSeverity::kNote : header_);
+}
+
+std::optional<LineLocation> LldLocationParser::Parse(std::string_view line) {
+  if (line.starts_with(kLld)) {
+    // "ld.lld: error: undefined symbol: f()": the lines after it say where.
+    const std::string_view rest = line.substr(kLld.size());
+    if (rest.starts_with("error:")) header_ = ErrorSeverity::kError;
+    if (rest.starts_with("warning:")) header_ = ErrorSeverity::kWarning;
+    return std::nullopt;
+  }
+  if (!line.starts_with(kLldMore)) return std::nullopt;
+  std::string_view place = line.substr(kLldMore.size());
+  if (place.starts_with(kLldReferenced)) {
+    place.remove_prefix(kLldReferenced.size());
+  } else if (place.starts_with(kLldDefined)) {
+    place.remove_prefix(kLldDefined.size());
+  } else {
+    return std::nullopt;
+  }
+  // "main.cpp:3 (/src/main.cpp:3)": the name in parentheses is the whole path.
+  if (place.ends_with(')')) {
+    const std::size_t open = place.rfind(" (");
+    if (open != std::string_view::npos) {
+      const std::string_view whole = place.substr(open + 2, place.size() - open - 3);
+      if (std::optional<TrailingPlace> found = ReadTrailingPlace(whole)) {
+        return Located(found->file, found->line, found->column, header_,
+                       LeadingBlanks(line.substr(kLldMore.size())) + kLldMore.size());
+      }
+      place = place.substr(0, open);
+    }
+  }
+  const std::optional<TrailingPlace> found = ReadTrailingPlace(place);
+  if (!found) return std::nullopt;
+  return Located(found->file, found->line, found->column, header_,
+                 LeadingBlanks(line.substr(kLldMore.size())) + kLldMore.size());
 }
 
 std::optional<LineLocation> PythonLocationParser::Parse(std::string_view line) {

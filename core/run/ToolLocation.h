@@ -29,11 +29,27 @@ class MsvcLocationParser final : public LocationParser {
 
 // rustc: the " --> file:line:col" line under a diagnostic's header, whose first word gives the
 // severity ("error[E0425]: ..." or "error: ...", "warning: ...", "note:"/"help:"). The header
-// itself names no place and is not claimed; an arrow without a header seen is an error.
+// itself names no place and is not claimed; an arrow without a header seen is an error. A
+// " ::: file:line:col" line, a place the diagnostic refers to, is a note.
 class RustcLocationParser final : public LocationParser {
  public:
   std::optional<LineLocation> Parse(std::string_view line) override;
   // The place and every header ("error[E0425]: ", "warning: ") hold a colon.
+  LineRequirement Requires() const override { return {':', false}; }
+
+ private:
+  ErrorSeverity header_ = ErrorSeverity::kError;
+};
+
+// LLVM's linker: under "ld.lld: error: undefined symbol: f()" (or "duplicate symbol"), each
+// ">>> referenced by main.cpp:3 (/src/main.cpp:3)" and ">>> defined at a.cpp:1" line names a
+// place of the error, by the whole path in parentheses when there is one. The severity is the
+// last header's ("ld.lld: warning: ..." gives warnings); an error before any header. The ">>>"
+// lines that name an object file ("/tmp/main.o:(main)") name no source line and are left alone.
+class LldLocationParser final : public LocationParser {
+ public:
+  std::optional<LineLocation> Parse(std::string_view line) override;
+  // The places and the headers hold a colon.
   LineRequirement Requires() const override { return {':', false}; }
 
  private:
