@@ -7,6 +7,7 @@
 
 #include "run/ErrorLocation.h"
 #include "run/GnuLocation.h"
+#include "run/MakeDirectories.h"
 #include "run/ToolLocation.h"
 
 namespace vantrel {
@@ -45,6 +46,13 @@ void LocationChain::Add(std::unique_ptr<LocationParser> parser) {
 }
 
 std::optional<LineLocation> LocationChain::Parse(std::string_view line) {
+  if (make_directories_.Notice(line)) return std::nullopt;
+  std::optional<LineLocation> location = ParseInChain(line);
+  if (location) make_directories_.Resolve(*location);
+  return location;
+}
+
+std::optional<LineLocation> LocationChain::ParseInChain(std::string_view line) {
   // Whether the line meets each requirement (0 not yet looked at, 1 no, 2 yes): each is looked
   // at once, when the first parser that has it is reached.
   std::array<std::uint8_t, kMaxRequirements> meets{};

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "run/ErrorSeverity.h"
+#include "run/MakeDirectories.h"
 
 namespace vantrel {
 
@@ -62,10 +63,14 @@ class LocationChain {
   // Appends a parser; it is asked after every parser added before it.
   void Add(std::unique_ptr<LocationParser> parser);
 
-  // The location of the first parser that claims `line`; std::nullopt when none does.
+  // The location of the first parser that claims `line`; std::nullopt when none does. A file
+  // named relative to the folder a recursive GNU make entered is given with that folder
+  // (make's "Entering directory" lines, which no parser claims, say which).
   std::optional<LineLocation> Parse(std::string_view line);
 
  private:
+  std::optional<LineLocation> ParseInChain(std::string_view line);
+
   static constexpr std::size_t kMaxRequirements = 8;
   static constexpr int kNone = -1;
   struct Member {
@@ -75,6 +80,7 @@ class LocationChain {
   std::vector<Member> parsers_;
   // The distinct requirements of the parsers, at most kMaxRequirements.
   std::vector<LineRequirement> requirements_;
+  MakeDirectories make_directories_;
 };
 
 // The chain every run uses, in this order: the Keil family's " IN LINE <n> OF <file>:"
