@@ -11,7 +11,7 @@ build="${VANTREL_FUZZ_BUILD_DIR:-$here/build-fuzz}"
 seconds="${1:-30}"
 [ $# -gt 0 ] && shift
 targets=("$@")
-[ ${#targets[@]} -eq 0 ] && targets=(fuzz_ini fuzz_project_load fuzz_filter fuzz_expand)
+[ ${#targets[@]} -eq 0 ] && targets=(fuzz_ini fuzz_project_load fuzz_filter fuzz_expand fuzz_delivery)
 
 # clang and its libFuzzer runtime are needed for this step only.
 if ! command -v clang++ >/dev/null || ! dpkg-query -W -f='${Status}' libclang-rt-14-dev 2>/dev/null |
