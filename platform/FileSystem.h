@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -8,17 +9,39 @@
 #include <vector>
 
 // The file operations the program needs, behind one small interface so that each operating
-// system supplies its own file (FileSystemPosix.cpp now). Paths are 8-bit texts used as given.
+// system supplies its own file (FileSystemPosix.cpp, FileSystemWin32.cpp). Paths are UTF-8 on
+// Windows (the layer calls the system's wide functions) and 8-bit texts used as given elsewhere.
 namespace vantrel::platform {
 
+#ifdef _WIN32
+inline constexpr bool kWindowsPaths = true;
+#else
+inline constexpr bool kWindowsPaths = false;
+#endif
+
 // The path delimiter that ends every folder path of the program.
-inline constexpr char kPathDelimiter = '/';
+inline constexpr char kPathDelimiter = kWindowsPaths ? '\\' : '/';
+
+// True for a character that separates folders in a path of this system: "/" everywhere, and
+// "\" too on Windows.
+constexpr bool IsPathSeparator(char c) { return c == '/' || (kWindowsPaths && c == '\\'); }
+
+// The position of the last folder separator in `path`, npos when it has none. On Windows the
+// colon of a drive ("C:name") counts, so that what follows it is the name and "C:" the folder.
+std::size_t LastPathSeparator(std::string_view path);
+
+// True for a name that Windows takes for a device wherever it stands: CON, PRN, AUX, NUL,
+// COM1..COM9 and LPT1..LPT9 in any letter case, also with an extension ("nul.ini") or with
+// dots and blanks after it ("CON. "). Such a file can be neither written nor read there.
+bool IsWindowsDeviceName(std::string_view name);
 
 // True when `name` can only name an entry directly inside a folder: no path separator of this
-// system ("/" here; "\" is an ordinary character), no NUL, and neither "." nor "..".
+// system ("/", and on Windows also "\" and the drive colon; elsewhere "\" is an ordinary
+// character), no NUL, neither "." nor "..", and on Windows no device name.
 bool IsPlainFileName(std::string_view name);
 
-// Adds the path delimiter at the end of `folder` when it has none (an empty text stays empty).
+// Adds the path delimiter at the end of `folder` when it ends in no separator (an empty text
+// stays empty).
 std::string WithTrailingDelimiter(std::string folder);
 
 // Whole content of a file. On failure returns std::nullopt and sets `error`

@@ -211,17 +211,6 @@ bool CopyDirectly(std::string_view content, mode_t mode, const std::string& to) 
 
 }  // namespace
 
-bool IsPlainFileName(std::string_view name) {
-  // A backslash is an ordinary character of a file name here.
-  if (name == "." || name == "..") return false;
-  return name.find_first_of(std::string_view("/\0", 2)) == std::string_view::npos;
-}
-
-std::string WithTrailingDelimiter(std::string folder) {
-  if (!folder.empty() && folder.back() != kPathDelimiter) folder += kPathDelimiter;
-  return folder;
-}
-
 std::optional<std::string> ReadWholeFile(const std::string& path, std::error_code& error) {
   error.clear();
   ScopedFd fd(OpenRetrying(path, O_RDONLY | O_CLOEXEC));

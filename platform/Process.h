@@ -10,6 +10,14 @@
 
 namespace vantrel::platform {
 
+// A command to start, in the two shapes the systems take: Windows hands the whole text to the
+// child verbatim (a Windows program splits its own command line, so nothing may be quoted or
+// split on the way), POSIX systems start the program argv[0] with the arguments argv[1..].
+struct CommandToStart {
+  std::string text;
+  std::vector<std::string> argv;
+};
+
 // One child process whose standard output and standard error share one pipe, so its output
 // arrives as a single stream in the order the child wrote it, together with the processes it
 // starts (its tree), which can be ended with it. The descriptors and the child handle are the
@@ -40,8 +48,17 @@ class Process {
   // /dev/null, and stdout and stderr both on the pipe. Returns std::nullopt when the child runs;
   // otherwise the system's reason text (missing program or directory, no permission, empty argv,
   // ...) and nothing was started. At most one child per object: a second Start fails.
+  //
+  // On Windows the text given to the system is made from argv as the C runtime splits it again
+  // (each argument quoted where it needs to be), the program is looked up as CreateProcess does,
+  // the child gets a hidden console window of its own when this program has none, and stdin is
+  // NUL. The child and every process it starts belong to a job object, which is how the tree is
+  // ended. A program that is no Windows program (Wine runs one reached through drive Z: with
+  // no process handle to watch) fails to start.
   std::optional<std::string> Start(const std::vector<std::string>& argv,
                                    const std::string& work_dir);
+  // Starts `command` as the system takes it: its text on Windows, its argv elsewhere.
+  std::optional<std::string> Start(const CommandToStart& command, const std::string& work_dir);
 
   // True once Start has succeeded.
   bool Started() const;
@@ -70,10 +87,13 @@ class Process {
   // those; what programs it left running write later is not read, so one that writes on can
   // neither keep the caller reading nor fill its memory. So the caller reads until 0 after
   // PollExit has seen the end, and reads at most about a pipe's capacity doing so.
+  //
+  // On Windows the bytes are converted from the code page of console output (ChildOutputCodePage)
+  // to UTF-8 on the way; what does not fit into `buffer` is given by the next calls.
   std::size_t ReadSome(char* buffer, std::size_t capacity);
 
   // Ends the output at once: nothing more is read or watched, and a program still writing to the
-  // pipe gets an error (SIGPIPE) from now on.
+  // pipe gets an error (SIGPIPE; a broken pipe on Windows) from now on.
   void CloseOutput();
 
   // Blocks until there is news for the watcher or `timeout` has passed: the pipe has data or
@@ -100,6 +120,10 @@ class Process {
   void Terminate();
   // Ends the whole tree for good (SIGKILL). Does nothing before Start.
   void Kill();
+  // On Windows a console program has no way to be asked to end that reaches a hidden console, so
+  // Terminate ends the job as Kill does; a child so ended exits with 0xC000013A (as after a
+  // Ctrl+C). StoppedBy is always empty there: the system has no stopping signal.
+  //
   // A process that a member starts while Terminate or Kill looks may be missed by that call, so
   // the caller repeats it until TreeAlive is false.
 

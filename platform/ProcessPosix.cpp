@@ -219,6 +219,11 @@ std::optional<std::string> Process::Start(const std::vector<std::string>& argv,
   return std::nullopt;
 }
 
+std::optional<std::string> Process::Start(const CommandToStart& command,
+                                          const std::string& work_dir) {
+  return Start(command.argv, work_dir);
+}
+
 bool Process::Started() const { return impl_->pid != -1; }
 
 int Process::Id() const { return impl_->pid; }

@@ -33,12 +33,18 @@ void OnStopSignal(int signal) {
 // SIGINT and SIGTERM stop the run instead of ending the runner at once, so the command's tree is
 // ended and the log says so. SA_RESTART: a write to a full pipe goes on after the handler ran.
 void CatchStopSignals() {
+#ifdef _WIN32
+  // The C runtime turns a console's Ctrl+C and Ctrl+Break into SIGINT.
+  std::signal(SIGINT, OnStopSignal);
+  std::signal(SIGBREAK, OnStopSignal);
+#else
   struct sigaction action {};
   action.sa_handler = OnStopSignal;
   action.sa_flags = SA_RESTART;
   sigemptyset(&action.sa_mask);
   sigaction(SIGINT, &action, nullptr);
   sigaction(SIGTERM, &action, nullptr);
+#endif
 }
 
 // The list positions of the commands named by `titles`: an exact title first, else one that

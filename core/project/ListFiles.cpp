@@ -32,7 +32,7 @@ bool MatchesWildcard(std::string_view pattern, std::string_view name) {
 }
 
 void ListFiles(std::string_view mask, std::vector<std::string>& target) {
-  std::size_t split = mask.rfind(platform::kPathDelimiter);
+  std::size_t split = platform::LastPathSeparator(mask);
   std::string folder(split == std::string_view::npos ? "" : mask.substr(0, split + 1));
   std::string_view pattern = split == std::string_view::npos ? mask : mask.substr(split + 1);
   const std::size_t first_new = target.size();

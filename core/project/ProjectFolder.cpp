@@ -63,7 +63,11 @@ std::optional<std::size_t> ReselectIndex(const std::vector<std::string>& names,
   return 0;
 }
 
-bool IsSafeProjectName(std::string_view name) { return IsPortableFileName(name); }
+// On Windows a device name ("nul", "con.x") is refused too: a file of that name would not be
+// written, though creating it seems to succeed.
+bool IsSafeProjectName(std::string_view name) {
+  return IsPortableFileName(name) && platform::IsPlainFileName(name);
+}
 
 bool IsListedProjectName(std::string_view name) { return platform::IsPlainFileName(name); }
 

@@ -102,7 +102,7 @@ void TBuildThread::Launch() {
     log_.Add("Can't find directory '" + work_dir_ + "'");
     return;
   }
-  if (process_.Start(argv_, work_dir_)) {
+  if (process_.Start({cmd_line_, argv_}, work_dir_)) {
     start_failed_ = true;
     log_.Add("Unable to launch '" + cmd_line_ + "' in directory '" + work_dir_ + "'");
     return;

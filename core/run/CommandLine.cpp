@@ -5,6 +5,13 @@
 namespace vantrel {
 namespace {
 
+// The interpreter when "comspec" names none: the system's own.
+#ifdef _WIN32
+constexpr std::string_view kDefaultInterpreter = "cmd.exe";
+#else
+constexpr std::string_view kDefaultInterpreter = "/bin/sh";
+#endif
+
 bool IsWindowsInterpreter(std::string_view program) {
   std::string lower = ToLowerAscii(program);
   return lower.ends_with(".exe") || lower.ends_with(".com");
@@ -37,7 +44,8 @@ PreparedCommand PrepareCommand(std::string_view piece, bool via_interpreter,
                                const EnvironmentLookup& lookup) {
   if (!via_interpreter) return {std::string(piece), SplitCommandLine(piece)};
   std::optional<std::string> comspec = lookup("comspec");
-  std::string interpreter = comspec && !comspec->empty() ? *comspec : "/bin/sh";
+  std::string interpreter =
+      comspec && !comspec->empty() ? *comspec : std::string(kDefaultInterpreter);
   std::string flag = IsWindowsInterpreter(interpreter) ? "/C" : "-c";
   return {interpreter + " " + flag + " " + std::string(piece),
           {interpreter, flag, std::string(piece)}};

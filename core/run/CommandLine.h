@@ -16,10 +16,13 @@ struct PreparedCommand {
 };
 
 // Through the command interpreter, the piece goes whole, as one argument, to the program named
-// by the "comspec" variable (any letter case), or to /bin/sh when that is not set; the switch is
-// "-c" for a POSIX shell and "/C" for an interpreter whose name ends in ".exe" or ".com".
+// by the "comspec" variable (any letter case), or to /bin/sh (cmd.exe on Windows) when that is
+// not set; the switch is "-c" for a POSIX shell and "/C" for an interpreter whose name ends in
+// ".exe" or ".com".
 // Without it, the piece is split into the program and its arguments at blanks and tabs, double
 // quotes grouping (and not kept); an empty piece gives no program, which cannot be started.
+// `cmd_line` is the interpreter, its switch and the piece joined by blanks, nothing quoted; it is
+// what Windows starts, verbatim.
 PreparedCommand PrepareCommand(std::string_view piece, bool via_interpreter,
                                const EnvironmentLookup& lookup = ProcessEnvironment());
 
