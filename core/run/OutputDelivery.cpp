@@ -6,6 +6,11 @@
 
 namespace vantrel {
 
+OutputDelivery::OutputDelivery(const FilterRules& rules, HeldLine held)
+    : OutputDelivery(rules, held, DefaultLocationChain()) {
+  if (show_held_ && can_join_) preview_.emplace(DefaultLocationChain());
+}
+
 OutputDelivery::OutputDelivery(const FilterRules& rules, HeldLine held, LocationChain locations)
     : rules_(rules),
       locations_(std::move(locations)),
@@ -64,8 +69,7 @@ void OutputDelivery::Feed(std::string_view bytes) {
       EndLine(std::string_view(p, static_cast<std::size_t>(stop - p)));
     } else {
       partial_.append(p, static_cast<std::size_t>(stop - p));
-      EndLine(partial_);
-      partial_.clear();
+      EndPartialLine();
     }
     p = stop + 1;
     if (*stop == '\r') {
@@ -79,38 +83,80 @@ void OutputDelivery::Feed(std::string_view bytes) {
 }
 
 void OutputDelivery::Finish() {
-  if (!partial_.empty()) {
-    EndLine(partial_);
-    partial_.clear();
-  }
+  if (!partial_.empty()) EndPartialLine();
   after_cr_ = false;
   if (holding_) {
     if (show_held_) {
-      ShowHeldAgain(window_.front());
+      ShowHeldAgain(0, true);
     } else {
-      Emit(window_.front(), false);
+      EmitFinal(0);
     }
     holding_ = false;
     held_shown_ = false;
   }
 }
 
-void OutputDelivery::EndLine(std::string_view text) {
+namespace {
+
+// Empties a string that is kept for its memory, and lets the memory of a long line go.
+void Recycle(std::string& text) {
+  text.clear();
+  if (text.capacity() >= LineBatch::kLongLine) std::string().swap(text);
+}
+
+}  // namespace
+
+OutputLine& OutputDelivery::FreshLine() {
   // The filter only ever looks at the new line and the one kept before it, so a two-line window
   // gives exactly what filtering the whole output would. The window's strings are reused from
   // line to line, so a line costs no allocation once they have grown.
   const std::size_t size = holding_ ? 2 : 1;
   while (window_.size() > size) {
     spare_ = std::move(window_.back().text);
+    Recycle(spare_);
     window_.pop_back();
+    window_spans_.pop_back();
   }
-  while (window_.size() < size) window_.push_back(OutputLine{std::move(spare_), false});
+  while (window_.size() < size) {
+    window_.push_back(OutputLine{std::move(spare_), false});
+    window_spans_.emplace_back();
+  }
+  window_spans_.back().clear();
   OutputLine& fresh = window_.back();
-  fresh.text.assign(text);
   fresh.filtered_out = false;
+  return fresh;
+}
 
+void OutputDelivery::EndLine(std::string_view text) {
+  // Escape sequences are taken out before any rule or parser sees the line, so they see the
+  // text as the user reads it; its colours go beside it as spans.
+  OutputLine& fresh = FreshLine();
+  if (!decoder_.Decode(text, fresh.text, window_spans_.back())) fresh.text.assign(text);
+  FilterFreshLine();
+}
+
+void OutputDelivery::EndPartialLine() {
+  // The line changes hands instead of being copied: a line of any length is held once here
+  // (twice while its escape sequences are taken out).
+  OutputLine& fresh = FreshLine();
+  if (!decoder_.Decode(partial_, fresh.text, window_spans_.back())) fresh.text.swap(partial_);
+  Recycle(partial_);
+  FilterFreshLine();
+}
+
+void OutputDelivery::FilterFreshLine() {
+  const std::size_t size = window_.size();
+  std::size_t sizes_before[2] = {window_[0].text.size(), window_[size - 1].text.size()};
   std::ptrdiff_t index = static_cast<std::ptrdiff_t>(size) - 1;
   FilterLine(rules_, window_, index, report_unknown_action_);
+  // A rule that cuts a line (keep, keepafter, keepbefore) leaves spans that no longer fit its
+  // text: they are dropped. A line joined onto by "append" keeps its own text as the start of
+  // the longer one, so its spans still fit; the joined part is plain. Every other action leaves
+  // the text as it is. The line removed (blank, or joined onto the line before) is the last.
+  window_spans_.resize(window_.size());
+  for (std::size_t i = 0; i < window_.size(); ++i) {
+    if (window_[i].text.size() < sizes_before[i]) window_spans_[i].clear();
+  }
 
   const bool was_holding = holding_;
   std::size_t final_count = window_.size();
@@ -119,45 +165,95 @@ void OutputDelivery::EndLine(std::string_view text) {
   for (std::size_t i = 0; i < final_count; ++i) {
     // window_[0] is the line held before, when there was one: it may have been shown already.
     if (i == 0 && was_holding && show_held_) {
-      ShowHeldAgain(window_[0]);
+      ShowHeldAgain(0, true);
     } else {
-      Emit(window_[i], false);
+      EmitFinal(i);
     }
   }
   if (holding_ && show_held_) {
     if (was_holding && final_count == 0) {
-      ShowHeldAgain(window_[0]);  // the same line, perhaps with a line joined onto it
+      ShowHeldAgain(0, false);  // the same line, perhaps with a line joined onto it
     } else {
-      OutputLine& held = window_[final_count];
-      held_shown_ = Emit(held, false);
-      held_shown_length_ = held.text.size();
+      held_shown_ = ShowHeld(final_count, false);
+      held_shown_length_ = window_[final_count].text.size();
     }
   }
   // The held line goes to the front, where the next line's window starts.
-  if (holding_ && final_count == 1) std::swap(window_[0], window_[1]);
-}
-
-void OutputDelivery::ShowHeldAgain(const OutputLine& line) {
-  if (!held_shown_) {
-    held_shown_ = Emit(line, false);
-    held_shown_length_ = line.text.size();
-  } else if (line.text.size() != held_shown_length_) {
-    Emit(line, true);
-    held_shown_length_ = line.text.size();
+  if (holding_ && final_count == 1) {
+    std::swap(window_[0], window_[1]);
+    std::swap(window_spans_[0], window_spans_[1]);
   }
 }
 
-bool OutputDelivery::Emit(const OutputLine& line, bool amends) {
+std::optional<LineLocation> OutputDelivery::Locate(std::string_view text) {
+  if (preview_) preview_->Parse(text);
+  return locations_.Parse(text);
+}
+
+bool OutputDelivery::ShowHeld(std::size_t slot, bool amends) {
+  const OutputLine& line = window_[slot];
   if (line.text.empty()) return false;
-  // The console code page is the window's on this system: no conversion.
-  std::optional<LineLocation> place = locations_.Parse(line.text);
-  if (!place) {
-    ready_.Add(line.text, line.filtered_out, amends);
-    return true;
-  }
-  ready_.Add(place->shown_text ? *place->shown_text : line.text, line.filtered_out, amends,
-             &*place);
+  std::optional<LineLocation> place;
+  if (preview_) place = preview_->Parse(line.text);
+  held_shown_placed_ = place.has_value();
+  AddReady(slot, place, amends);
   return true;
+}
+
+void OutputDelivery::ShowHeldAgain(std::size_t slot, bool final) {
+  const OutputLine& line = window_[slot];
+  if (!held_shown_) {
+    if (final) {
+      Emit(slot, false);
+    } else {
+      held_shown_ = ShowHeld(slot, false);
+    }
+  } else if (final) {
+    std::optional<LineLocation> place = Locate(line.text);
+    if (place || held_shown_placed_ || line.text.size() != held_shown_length_) {
+      AddReady(slot, place, true);
+    }
+  } else if (line.text.size() != held_shown_length_) {
+    ShowHeld(slot, true);
+  }
+  held_shown_length_ = line.text.size();
+}
+
+void OutputDelivery::AddReady(std::size_t slot, std::optional<LineLocation>& place, bool amends) {
+  const OutputLine& line = window_[slot];
+  if (!place) {
+    ready_.Add(line.text, line.filtered_out, amends, nullptr, window_spans_[slot]);
+    return;
+  }
+  // A parser that rewrites the line leaves no text the spans would fit.
+  if (place->shown_text) {
+    ready_.Add(*place->shown_text, line.filtered_out, amends, &*place);
+  } else {
+    ready_.Add(line.text, line.filtered_out, amends, &*place, window_spans_[slot]);
+  }
+}
+
+bool OutputDelivery::Emit(std::size_t slot, bool amends) {
+  if (window_[slot].text.empty()) return false;
+  // The console code page is the window's on this system: no conversion.
+  std::optional<LineLocation> place = Locate(window_[slot].text);
+  AddReady(slot, place, amends);
+  return true;
+}
+
+void OutputDelivery::EmitFinal(std::size_t slot) {
+  OutputLine& line = window_[slot];
+  if (line.text.size() < LineBatch::kLongLine) {
+    Emit(slot, false);
+    return;
+  }
+  // A long line that nothing reads again here goes to the batch whole, not copied.
+  std::optional<LineLocation> place = Locate(line.text);
+  const bool rewritten = place && place->shown_text;
+  std::string& text = rewritten ? *place->shown_text : line.text;
+  ready_.AddTaken(std::move(text), line.filtered_out, false, place ? &*place : nullptr,
+                  rewritten ? std::span<const StyleSpan>() : window_spans_[slot]);
+  line.text.clear();
 }
 
 LineBatch OutputDelivery::TakeLines(LineBatch spare) {

@@ -9,6 +9,7 @@
 
 #include "filter/FilterLine.h"
 #include "filter/FilterRules.h"
+#include "run/AnsiText.h"
 #include "run/LocationParser.h"
 #include "run/OutputLog.h"
 
@@ -20,20 +21,27 @@ namespace vantrel {
 // thread.
 //
 // The log is always what filtering the whole output at once would give: CR LF, LF and a lone
-// CR each end a line; NUL bytes are dropped; blank lines are dropped; every line passes the
-// command's rules, then the location chain, and is appended with its TFileError (a line cut
-// down to nothing is not given, and no parser sees it). The first parser that claims a line
-// gives its place and may rewrite its text; a line no parser claims is appended as it is, with
-// no place. To keep that promise a line is appended only once it is final: an unfinished last
-// line waits for its end (or Finish), and when the rules can join a line onto the one before it
+// CR each end a line; NUL bytes are dropped; each whole line loses its terminal escape
+// sequences (one AnsiDecoder follows the output, so a colour carries on from line to line, and
+// a sequence cut by a batch's end is decoded with its line), and its colours go beside its
+// plain text as spans; blank lines are dropped; every line passes the command's rules, then the
+// location chain, and is appended with its TFileError (a line cut down to nothing is not given, and
+// no parser sees it). The first parser that claims a line gives its place and may rewrite its text;
+// a line no parser claims is appended as it is, with no place. To keep that promise a line is
+// appended only once it is final: an unfinished last line waits for its end (or Finish), and when
+// the rules can join a line onto the one before it
 // ("append"), the last kept line waits until the next non-blank line shows that nothing more
 // joins onto it. So the parsers see each line once, final, in output order.
 //
 // A log that can amend its last line (the window's) need not wait for that: with
-// HeldLine::kShowAndAmend the last kept line is made ready at once, and each time a line joins
-// onto it the joined line follows as an amendment of it (LineBatch::Entry::amends). Applying
-// the amendments in order gives the same log as kHoldBack. In that mode the parsers see the held
-// line when it is first shown and again with each amendment; its filter mark never changes.
+// HeldLine::kShowAndAmend the last kept line is made ready at once, as it stands and without a
+// place, and each time a line joins onto it the joined line follows as an amendment of it
+// (LineBatch::Entry::amends). Once it is final it is located, and follows once more when that
+// gives it a place or a new text. Applying the amendments in order gives the same log as
+// kHoldBack, since the chain that gives the log's places still sees each line once, final, in
+// output order: a parser that remembers a line (a traceback's "File" line for the message after
+// it) must not see a line that may still change. Until then the held line shows a provisional
+// place, from a second chain that sees the same lines and each shown version of the held line.
 class OutputDelivery {
  public:
   enum class HeldLine {
@@ -41,9 +49,12 @@ class OutputDelivery {
     kShowAndAmend,  // it is shown at once and amended when a line joins onto it
   };
 
-  // `rules` must outlive this object. The chain is this object's own from now on.
-  explicit OutputDelivery(const FilterRules& rules, HeldLine held = HeldLine::kHoldBack,
-                          LocationChain locations = DefaultLocationChain());
+  // `rules` must outlive this object. With the default chain, a held line that is shown before
+  // it is final gets a provisional place from a second default chain (see preview_).
+  explicit OutputDelivery(const FilterRules& rules, HeldLine held = HeldLine::kHoldBack);
+  // The same with a chain of the caller's, which is this object's own from now on; a held line
+  // is then shown without a place until it is final.
+  OutputDelivery(const FilterRules& rules, HeldLine held, LocationChain locations);
 
   // The folder the command started in, given with every line whose file is named as the tool
   // saw it (TFileError::StartDir). Set before the first line.
@@ -66,15 +77,37 @@ class OutputDelivery {
  private:
   // Filters one whole line (without its line end).
   void EndLine(std::string_view text);
+  // The same for the line in partial_, which is moved rather than copied.
+  void EndPartialLine();
+  // The window's line for the next line of output (its text to be set), after the held one.
+  OutputLine& FreshLine();
+  // Filters the window's last line and makes ready what has become final.
+  void FilterFreshLine();
+  // The functions below make window_[slot] ready, with its spans.
   // Makes a kept line ready (as an amendment of the line before when `amends`). False when
   // there was nothing to make ready (the line is empty).
-  bool Emit(const OutputLine& line, bool amends);
-  // The held line has changed or become final: an amendment when it is longer than what was
-  // shown of it; the line itself when nothing of it was shown yet (it was empty).
-  void ShowHeldAgain(const OutputLine& line);
+  bool Emit(std::size_t slot, bool amends);
+  // The same for a final line that is not read again: a long one's text is moved to the batch.
+  void EmitFinal(std::size_t slot);
+  // kShowAndAmend: the held line as it stands, with its provisional place. False when it is
+  // empty.
+  bool ShowHeld(std::size_t slot, bool amends);
+  // The held line has changed (an amendment when it is longer than what was shown of it) or
+  // become final (`final`: located, and an amendment when that gives it a place or it changed);
+  // the line itself when nothing of it was shown yet (it was empty).
+  void ShowHeldAgain(std::size_t slot, bool final);
+  // Adds a located line to the batch.
+  void AddReady(std::size_t slot, std::optional<LineLocation>& place, bool amends);
+  // The place of a final line (which preview_ sees too).
+  std::optional<LineLocation> Locate(std::string_view text);
 
   const FilterRules& rules_;
-  LocationChain locations_;
+  LocationChain locations_;  // sees the final lines only
+  // kShowAndAmend with an "append" rule and the default chain: sees every line locations_ sees
+  // and, before each, the shown versions of the held line, whose provisional places it gives.
+  // Its memory of earlier lines may differ from locations_' after that, which only ever
+  // changes a provisional place.
+  std::optional<LocationChain> preview_;
   LineBatch ready_;
   std::string start_dir_;
   std::size_t new_unknown_actions_ = 0;
@@ -83,15 +116,18 @@ class OutputDelivery {
   bool after_cr_ = false;  // the last line ended with CR: an LF right after it is skipped
   // window_.front() is the last kept line while a later line may still join onto it.
   bool holding_ = false;
-  const bool show_held_;     // HeldLine::kShowAndAmend
-  bool held_shown_ = false;  // the held line was made ready already
+  const bool show_held_;            // HeldLine::kShowAndAmend
+  bool held_shown_ = false;         // the held line was made ready already
+  bool held_shown_placed_ = false;  // ... with a provisional place
   // Its length as made ready, while held_shown_. Only a line joined onto it changes the held
   // line, and that always makes it longer (by ": " at least), so the length tells a change.
   std::size_t held_shown_length_ = 0;
   std::vector<bool> warned_;  // rules whose missing action was already reported
   UnknownActionHandler report_unknown_action_;
-  LineList window_;    // the held line (if any) and the new one, for the filter
-  std::string spare_;  // a window string's memory, kept while the window is short
+  LineList window_;  // the held line (if any) and the new one, for the filter
+  std::vector<std::vector<StyleSpan>> window_spans_;  // the spans of each line of window_
+  std::string spare_;    // a window string's memory, kept while the window is short
+  AnsiDecoder decoder_;  // one command's output, line after line
 };
 
 }  // namespace vantrel

@@ -1,117 +1,203 @@
 #include "run/OutputLog.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace vantrel {
 namespace {
 
-// Texts go into blocks of this size; a longer line gets a block of its own.
+// Texts go into blocks of this size; a longer line gets a block of its own. Offsets within a
+// block stay below it, so they fit a record's 32 bits. The first block is small and each new one
+// twice the size of the last, so a short log (the filter editor's preview, one batch of the
+// console runner) does not take a large block for a few lines.
 constexpr std::size_t kBlockSize = 4 * 1024 * 1024;
+constexpr std::size_t kFirstBlockSize = 16 * 1024;
+// The shared records of the lines that name no place, by their mark.
+constexpr std::uint32_t kPlainRecord = 1;
+// Marks the record of a line that has spans; the rest of the field is the text's offset.
+constexpr std::uint32_t kSpansBit = 1u << 31;
+constexpr std::uint32_t kOffsetMask = kSpansBit - 1;
+// Spans are stored in pieces of this many, or one piece for a line that has more.
+constexpr std::size_t kSpanBlockSize = 4096;
+constexpr std::uint32_t kPlainHiddenRecord = 2;
 
 }  // namespace
 
-TFileError LineBatch::Entry::Error() const {
-  TFileError error(std::string(source_file), source_line, hidden);
-  error.SourceColumn = source_column;
-  error.Severity = severity;
-  error.MessageStart = message_start;
-  error.StartDir.assign(start_dir);
-  return error;
-}
+OutputLog::OutputLog() { Reset(); }
 
-bool LineBatch::Entry::Matches(const TFileError& error) const {
-  return error.SourceFile == source_file && error.SourceLine == source_line &&
-         error.Hidden == hidden && error.SourceColumn == source_column &&
-         error.Severity == severity && error.MessageStart == message_start &&
-         error.StartDir == start_dir;
+void OutputLog::Reset() {
+  blocks_.clear();
+  blocks_.shrink_to_fit();
+  block_first_line_ = {};
+  records_ = {};
+  errors_ = {};
+  span_blocks_ = {};
+  line_spans_ = {};
+  errors_.emplace_back("", 0, false);
+  errors_.emplace_back("", 0, true);
+  last_amendable_ = false;
 }
 
 std::uint32_t OutputLog::ErrorRecord(const LineBatch::Entry& entry) {
-  // Consecutive lines mostly carry equal records (no place, not hidden): they share one.
-  if (errors_.empty() || !entry.Matches(errors_.back())) errors_.push_back(entry.Error());
+  const std::uint32_t plain = entry.hidden ? kPlainHiddenRecord : kPlainRecord;
+  if (entry.Matches(errors_[plain - 1])) return plain;
+  // Consecutive lines mostly carry equal records (the lines of one message): they share one.
+  if (!entry.Matches(errors_.back())) errors_.push_back(entry.Error());
   return static_cast<std::uint32_t>(errors_.size());
 }
 
 std::uint32_t OutputLog::ErrorRecord(const TFileError& error) {
-  if (errors_.empty() || errors_.back() != error) errors_.push_back(error);
+  const std::uint32_t plain = error.Hidden ? kPlainHiddenRecord : kPlainRecord;
+  if (errors_[plain - 1] == error) return plain;
+  if (errors_.back() != error) errors_.push_back(error);
   return static_cast<std::uint32_t>(errors_.size());
 }
 
-void OutputLog::StoreChildLine(std::string_view text, std::uint32_t error) {
-  StoreText(text, error);
-  last_amendable_ = true;
+std::size_t OutputLog::BlockOf(std::size_t index) const {
+  const auto after = std::upper_bound(block_first_line_.begin(), block_first_line_.end(), index);
+  return static_cast<std::size_t>(after - block_first_line_.begin()) - 1;
 }
 
-void OutputLog::ReplaceLast(const LineBatch::Entry& entry) {
-  Record& last = records_.back();
-  const std::uint32_t error = ErrorRecord(entry);
-  std::string& block = blocks_[last.block];
-  // The last line's text ends its block: the new text takes its room there when it fits.
-  if (last.block + 1 == blocks_.size() && last.offset + last.length == block.size() &&
-      block.capacity() - last.offset >= entry.text.size()) {
-    block.resize(last.offset);
-    block.append(entry.text);
-    last.length = static_cast<std::uint32_t>(entry.text.size());
-    last.error = error;
-    return;
+void OutputLog::StoreSpans(std::span<const StyleSpan> spans) {
+  if (spans.empty()) return;
+  if (span_blocks_.empty() ||
+      span_blocks_.back().capacity() - span_blocks_.back().size() < spans.size()) {
+    span_blocks_.emplace_back().reserve(std::max(kSpanBlockSize, spans.size()));
   }
-  records_.pop_back();
-  StoreText(entry.text, error);
+  std::vector<StyleSpan>& block = span_blocks_.back();
+  const std::size_t first = block.size();
+  block.insert(block.end(), spans.begin(), spans.end());
+  line_spans_.push_back({records_.size() - 1, std::span(block).subspan(first)});
+  records_.back().offset |= kSpansBit;
 }
 
-void OutputLog::StoreText(std::string_view text, std::uint32_t error) {
-  if (blocks_.empty() || blocks_.back().capacity() - blocks_.back().size() < text.size()) {
+void OutputLog::StoreText(std::string_view text, std::uint32_t error,
+                          std::span<const StyleSpan> spans) {
+  const bool fits = !blocks_.empty() && blocks_.back().size() + text.size() <=
+                                            std::min(blocks_.back().capacity(), kBlockSize);
+  if (!fits) {
+    const std::size_t room =
+        blocks_.empty() ? kFirstBlockSize : std::min(kBlockSize, 2 * blocks_.back().capacity());
     blocks_.emplace_back();
-    blocks_.back().reserve(std::max(kBlockSize, text.size()));
+    blocks_.back().reserve(std::max(room, text.size()));
+    block_first_line_.push_back(records_.size());
   }
   std::string& block = blocks_.back();
-  records_.push_back({static_cast<std::uint32_t>(blocks_.size() - 1),
-                      static_cast<std::uint32_t>(block.size()),
-                      static_cast<std::uint32_t>(text.size()), error});
+  records_.push_back({static_cast<std::uint32_t>(block.size()), error});
   block.append(text);
+  StoreSpans(spans);
+}
+
+void OutputLog::StoreTaken(std::string&& taken, std::uint32_t error,
+                           std::span<const StyleSpan> spans) {
+  // A short text would live inside the string object, which moves when blocks_ grows.
+  if (taken.size() < LineBatch::kLongLine) {
+    StoreText(taken, error, spans);
+    return;
+  }
+  blocks_.push_back(std::move(taken));
+  block_first_line_.push_back(records_.size());
+  records_.push_back({0, error});
+  StoreSpans(spans);
 }
 
 OutputLog::Line OutputLog::operator[](std::size_t index) const {
   const Record& record = records_[index];
-  return {std::string_view(blocks_[record.block]).substr(record.offset, record.length),
-          record.error ? &errors_[record.error - 1] : nullptr};
+  const std::size_t block = BlockOf(index);
+  const std::string_view text(blocks_[block]);
+  const bool next_in_block =
+      index + 1 < records_.size() &&
+      (block + 1 == block_first_line_.size() || index + 1 < block_first_line_[block + 1]);
+  const std::size_t begin = record.offset & kOffsetMask;
+  const std::size_t end = next_in_block ? records_[index + 1].offset & kOffsetMask : text.size();
+  std::span<const StyleSpan> spans;
+  if (record.offset & kSpansBit) {
+    spans = std::lower_bound(line_spans_.begin(), line_spans_.end(), index,
+                             [](const LineSpans& line, std::size_t at) { return line.line < at; })
+                ->spans;
+  }
+  return {text.substr(begin, end - begin), record.error ? &errors_[record.error - 1] : nullptr,
+          spans};
+}
+
+void OutputLog::StoreEntry(const LineBatch& batch, LineBatch* owner, std::size_t index) {
+  const LineBatch::Entry entry = batch[index];
+  const std::uint32_t error = ErrorRecord(entry);
+  if (owner && batch.Taken(index)) {
+    StoreTaken(owner->TakeText(index), error, entry.spans);
+  } else {
+    StoreText(entry.text, error, entry.spans);
+  }
+  last_amendable_ = true;
+}
+
+void OutputLog::ReplaceLast(const LineBatch& batch, LineBatch* owner, std::size_t index) {
+  // The last line's text ends the last block: cut it off there, and put the new text in its
+  // room when it fits, else after it as a new line.
+  Record& last = records_.back();
+  if (last.offset & kSpansBit) {
+    line_spans_.pop_back();  // their room in span_blocks_ stays unused
+    last.offset &= kOffsetMask;
+  }
+  std::string& block = blocks_.back();
+  block.resize(last.offset);
+  const LineBatch::Entry entry = batch[index];
+  if (!(owner && batch.Taken(index)) &&
+      block.size() + entry.text.size() <= std::min(block.capacity(), kBlockSize)) {
+    block.append(entry.text);
+    last.error = ErrorRecord(entry);
+    StoreSpans(entry.spans);
+    return;
+  }
+  records_.pop_back();
+  if (block_first_line_.back() == records_.size()) {  // a block with no line left
+    blocks_.pop_back();
+    block_first_line_.pop_back();
+  }
+  StoreEntry(batch, owner, index);
 }
 
 void OutputLog::Notify(std::size_t first) {
   if (listener_) listener_->LinesAppended(first);
   if (!retain_) {
-    // Keep one block's memory for the next lines.
-    if (!blocks_.empty()) {
-      blocks_.resize(1);
-      blocks_.front().clear();
+    // Keep the last (largest) block's memory for the next lines, unless it is a long line's.
+    const bool keep = !blocks_.empty() && blocks_.back().capacity() <= kBlockSize;
+    std::string kept = keep ? std::move(blocks_.back()) : std::string();
+    Reset();
+    if (keep) {
+      kept.clear();
+      blocks_.push_back(std::move(kept));
+      block_first_line_.push_back(0);
     }
-    records_.clear();
-    errors_.clear();
   }
 }
 
 void OutputLog::Add(std::string_view text) {
-  StoreText(text, 0);
+  StoreText(text, 0, {});
   last_amendable_ = false;
   Notify(records_.size() - 1);
 }
 
 void OutputLog::Add(std::string_view text, const TFileError& error) {
-  StoreChildLine(text, ErrorRecord(error));
+  StoreText(text, ErrorRecord(error), {});
+  last_amendable_ = true;
   Notify(records_.size() - 1);
 }
 
-void OutputLog::Append(const LineBatch& batch) {
+void OutputLog::Append(const LineBatch& batch) { AppendBatch(batch, nullptr); }
+
+void OutputLog::Append(LineBatch& batch) { AppendBatch(batch, &batch); }
+
+void OutputLog::AppendBatch(const LineBatch& batch, LineBatch* owner) {
   if (batch.empty()) return;
   const std::size_t first = records_.size();
   bool changed_before_first = false;
   for (std::size_t i = 0; i < batch.size(); ++i) {
-    LineBatch::Entry entry = batch[i];
-    if (entry.amends && last_amendable_ && !records_.empty()) {
+    if (batch[i].amends && last_amendable_ && !records_.empty()) {
       changed_before_first = changed_before_first || records_.size() == first;
-      ReplaceLast(entry);
+      ReplaceLast(batch, owner, i);
     } else {
-      StoreChildLine(entry.text, ErrorRecord(entry));
+      StoreEntry(batch, owner, i);
     }
   }
   if (changed_before_first && listener_) listener_->LineChanged(first - 1);
@@ -119,11 +205,7 @@ void OutputLog::Append(const LineBatch& batch) {
 }
 
 void OutputLog::Clear() {
-  blocks_.clear();
-  blocks_.shrink_to_fit();
-  records_ = {};
-  errors_ = {};
-  last_amendable_ = false;
+  Reset();
   if (listener_) listener_->Cleared();
 }
 

@@ -4,136 +4,15 @@
 #include <cstdint>
 #include <deque>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "run/ErrorSeverity.h"
-#include "run/LocationParser.h"
+#include "run/LineBatch.h"
+#include "run/TFileError.h"
 
 namespace vantrel {
-
-// The record attached to every line of a child's output: where the line points to in the
-// sources, how grave it is, and whether a filter's "delete" rule marked it.
-struct TFileError {
-  TFileError() = default;
-  TFileError(std::string file, std::int32_t line, bool hidden)
-      : SourceFile(std::move(file)), SourceLine(line), Hidden(hidden) {}
-
-  // The file as the line names it (in lower case for the Keil family); empty when it names none.
-  std::string SourceFile;
-  std::int32_t SourceLine = 0;    // 0 when the line names no line
-  bool Hidden = false;            // marked by a "delete" rule; the filtered view leaves it out
-  std::int32_t SourceColumn = 0;  // from 1; 0 when the line names no column
-  ErrorSeverity Severity = ErrorSeverity::kNone;
-  // Where the message proper begins in the line's text (after the place and the severity word);
-  // 0 when the whole text is the message.
-  std::uint32_t MessageStart = 0;
-  // The folder the command started in, for a file named as the tool saw it: the place to look
-  // first for a relative name. Empty for the Keil family, whose files are looked for under the
-  // project's source paths only, and for lines that name no file.
-  std::string StartDir;
-
-  // The line names a file, which navigation can open.
-  bool Located() const { return !SourceFile.empty(); }
-
-  bool operator==(const TFileError&) const = default;
-};
-
-// Lines of a child's output on their way to the log: texts stored back to back in one buffer,
-// so that a worker thread can make them without one allocation per line.
-class LineBatch {
- public:
-  // A line as read: valid until the batch next changes.
-  struct Entry {
-    std::string_view text;
-    std::string_view source_file;
-    std::int32_t source_line;
-    std::int32_t source_column;
-    ErrorSeverity severity;
-    std::uint32_t message_start;
-    std::string_view start_dir;  // empty unless the file is looked for from the start directory
-    bool hidden;
-    // This line takes the place of the line before it (the same line of output, with a line
-    // joined onto it), which may have come in an earlier batch.
-    bool amends;
-
-    TFileError Error() const;
-    // The record of this line equals `error`.
-    bool Matches(const TFileError& error) const;
-  };
-
-  // The folder the command of these lines started in: given to each line whose file is named
-  // as the tool saw it. Kept by Clear.
-  void SetStartDir(std::string_view dir) { start_dir_.assign(dir); }
-
-  // A line with the place `place` names (none when null).
-  void Add(std::string_view text, bool hidden, bool amends = false,
-           const LineLocation* place = nullptr) {
-    Record record{};
-    record.offset = static_cast<std::uint32_t>(text_.size());
-    record.length = static_cast<std::uint32_t>(text.size());
-    record.hidden = hidden;
-    record.amends = amends;
-    text_.append(text);
-    record.file_offset = static_cast<std::uint32_t>(text_.size());
-    if (place) {
-      record.file_length = static_cast<std::uint32_t>(place->source_file.size());
-      record.source_line = place->source_line;
-      record.source_column = place->source_column;
-      record.message_start = place->message_start;
-      record.severity = place->severity;
-      record.from_start_dir = !place->source_paths_only && !place->source_file.empty();
-      text_.append(place->source_file);
-    }
-    records_.push_back(record);
-  }
-  std::size_t size() const { return records_.size(); }
-  bool empty() const { return records_.empty(); }
-  Entry operator[](std::size_t index) const {
-    const Record& record = records_[index];
-    std::string_view text(text_);
-    return {text.substr(record.offset, record.length),
-            text.substr(record.file_offset, record.file_length),
-            record.source_line,
-            record.source_column,
-            record.severity,
-            record.message_start,
-            record.from_start_dir ? std::string_view(start_dir_) : std::string_view(),
-            record.hidden,
-            record.amends};
-  }
-  // Empties the batch and keeps its memory for the next lines.
-  void Clear() {
-    text_.clear();
-    records_.clear();
-  }
-  // Makes room for a batch the size of `like`, so that a new batch does not grow step by step
-  // (copying what it holds each time) while it is filled.
-  void ReserveLike(const LineBatch& like) {
-    text_.reserve(like.text_.size());
-    records_.reserve(like.records_.size());
-  }
-
- private:
-  // Plain numbers only, so that adding a line costs no construction beyond the copy of its text.
-  struct Record {
-    std::uint32_t offset;
-    std::uint32_t length;
-    std::uint32_t file_offset;
-    std::uint32_t file_length;
-    std::int32_t source_line;
-    std::int32_t source_column;
-    std::uint32_t message_start;
-    ErrorSeverity severity;
-    bool from_start_dir;
-    bool hidden;
-    bool amends;
-  };
-  std::string text_;
-  std::vector<Record> records_;
-  std::string start_dir_;
-};
 
 // The output log: every line the runs produced, in order. Lines of a child's output carry a
 // TFileError; the program's own status lines carry none. Lines are only ever appended at the
@@ -141,14 +20,21 @@ class LineBatch {
 // is still the log's last line (a line joined onto it): that line's text and place change, its
 // mark never does.
 //
-// Texts are kept back to back in large blocks and each line costs a small fixed record, so a
-// log of a million lines needs little more than its text and no allocation per line.
+// Texts are kept back to back in large blocks, in line order, and each line costs an 8-byte
+// record (where its text starts, and its TFileError): a line's text ends where the next line's
+// starts, or at the end of its block. The lines that name no place share two TFileErrors (hidden
+// or not), so a log of ten million lines needs little more than its text and allocates nothing
+// per line. A line too long for a block gets a block of its own, and a line a batch took whole
+// (LineBatch::AddTaken) becomes that block without a copy. Only a line with spans (colours)
+// costs more: its spans and a reference to them.
 class OutputLog {
  public:
   // A line as read: valid until the log next changes.
   struct Line {
     std::string_view text;
     const TFileError* error;  // nullptr for the program's own lines
+    // How stretches of the text are drawn (the child's terminal colours); empty for a plain line.
+    std::span<const StyleSpan> spans;
   };
 
   // Told of every change, on the thread that makes it (always the main thread).
@@ -163,6 +49,8 @@ class OutputLog {
     virtual void LineChanged(std::size_t index) { (void)index; }
   };
 
+  OutputLog();
+
   // A status line of the program's own, with no record.
   void Add(std::string_view text);
   // A line of a child's output with its record.
@@ -171,6 +59,8 @@ class OutputLog {
   // line it amends). An amending entry replaces the last line when that is a child's line
   // appended since the last status line or clear; otherwise it is appended like any other.
   void Append(const LineBatch& batch);
+  // The same, taking over the texts the batch took whole (which it then no longer holds).
+  void Append(LineBatch& batch);
   void Clear();
 
   std::size_t size() const { return records_.size(); }
@@ -188,28 +78,54 @@ class OutputLog {
 
  private:
   struct Record {
-    std::uint32_t block;
+    // The offset of the text in its block (blocks are small enough for 31 bits), and kSpansBit
+    // when the line has spans.
     std::uint32_t offset;
-    std::uint32_t length;
-    // 0: no record; otherwise 1 + index into records_of_lines_.
+    // 0: no record; otherwise 1 + index into errors_.
     std::uint32_t error;
   };
+  // The spans of a line that has some.
+  struct LineSpans {
+    std::size_t line;
+    std::span<const StyleSpan> spans;
+  };
 
-  void StoreText(std::string_view text, std::uint32_t error);
-  // The record index of a child's line's place: the last one when it is equal, else a new one.
+  void AppendBatch(const LineBatch& batch, LineBatch* owner);
+  // The record index of a child's line's place: a shared plain one, the last one when it is
+  // equal, else a new one.
   std::uint32_t ErrorRecord(const LineBatch::Entry& entry);
   std::uint32_t ErrorRecord(const TFileError& error);
-  // Gives the last line the entry's text and place.
-  void ReplaceLast(const LineBatch::Entry& entry);
-  // Stores a child's line with the record of index `error`.
-  void StoreChildLine(std::string_view text, std::uint32_t error);
+  // Appends a line: its text copied into the last block, or into a new one when it does not
+  // fit; a text taken from a batch (`taken`, long) becomes a block of its own.
+  void StoreText(std::string_view text, std::uint32_t error, std::span<const StyleSpan> spans);
+  void StoreTaken(std::string&& taken, std::uint32_t error, std::span<const StyleSpan> spans);
+  // Gives the last line `spans` (it has none yet).
+  void StoreSpans(std::span<const StyleSpan> spans);
+  // Gives the last line the text of entry `index` of `batch` and its place.
+  void ReplaceLast(const LineBatch& batch, LineBatch* owner, std::size_t index);
+  // Appends entry `index` of `batch` as a new line.
+  void StoreEntry(const LineBatch& batch, LineBatch* owner, std::size_t index);
+  // The block that holds line `index`'s text.
+  std::size_t BlockOf(std::size_t index) const;
   void Notify(std::size_t first);
+  // Forgets every line and record.
+  void Reset();
 
-  std::vector<std::string> blocks_;  // never reallocated once filled: views stay valid
+  // Never reallocated once filled: views stay valid. Every block's text is on the heap (a block
+  // is made with room for at least a block's size, or taken from a long line).
+  std::vector<std::string> blocks_;
+  // The first line of each block; a block's lines are contiguous.
+  std::vector<std::size_t> block_first_line_;
   // In pieces, so that a growing log never copies what it holds.
   std::deque<Record> records_;
-  // The records of the child's lines. Most lines name no place, so those share a few values.
+  // The records of the child's lines: [0] and [1] are the plain ones (no place; not hidden and
+  // hidden), shared by every line that names no place; after them one per located line, shared
+  // by consecutive equal lines.
   std::deque<TFileError> errors_;
+  // The spans of the lines that have some, in pieces that are never reallocated once filled,
+  // and which line has which, in line order.
+  std::vector<std::vector<StyleSpan>> span_blocks_;
+  std::vector<LineSpans> line_spans_;
   Listener* listener_ = nullptr;
   bool retain_ = true;
   // The last line is a child's line that an amendment may replace.

@@ -1,6 +1,7 @@
 // Any rule file, any output and any cut of it into batches: the log is the same as when the
-// output comes in one batch, in both ways of delivering a line that may still be joined onto,
-// and those two ways give the same log as each other.
+// output comes in one batch (texts, records, colour spans), in both ways of delivering a line
+// that may still be joined onto, and those two ways give the same log as each other. Every span
+// lies within its line's text.
 //
 // The input is the rule file, a NUL, a count byte c, then c % 8 bytes that give the batch sizes
 // in turn (1 + each % 64), then the output.
@@ -22,6 +23,7 @@ using vantrel::OutputDelivery;
 struct Line {
   std::string text;
   vantrel::TFileError error;
+  std::vector<vantrel::StyleSpan> spans;
   bool operator==(const Line&) const = default;
 };
 
@@ -30,7 +32,10 @@ std::vector<Line> Lines(const vantrel::OutputLog& log) {
   for (std::size_t i = 0; i < log.size(); ++i) {
     const vantrel::OutputLog::Line line = log[i];
     if (!line.error) std::abort();  // every line of a child's output has its record
-    lines.push_back({std::string(line.text), *line.error});
+    for (const vantrel::StyleSpan& span : line.spans) {
+      if (std::size_t{span.start} + span.length > line.text.size()) std::abort();
+    }
+    lines.push_back({std::string(line.text), *line.error, {line.spans.begin(), line.spans.end()}});
   }
   return lines;
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <tuple>
 
 #include "run/LocationParser.h"
 
@@ -100,6 +101,10 @@ const std::string_view kSamples[] = {
     "Copyright 1993\n*** joins a hidden line\n"sv,
     ""sv,
     "no line end at all"sv,
+    // A parser that remembers a line: the message after a traceback's "File" line is located
+    // there, also when a line joins onto the message.
+    "Traceback (most recent call last):\n  File \"tool.py\", line 7, in <module>\n"
+    "ValueError: bad\n*** joined\nsrc/a.c:3:5: error: held\n\nnext\n"sv,
 };
 
 FilterRules SampleRules() {
@@ -202,27 +207,31 @@ TEST(OutputDeliveryTest, LinesWaitUntilTheyAreFinal) {
   EXPECT_EQ(lines[0].text, "line one: more");
 }
 
-// For the window, a line that a later line may still join onto is shown at once, and a line
-// joined onto it comes as an amendment of it.
+// For the window, a line that a later line may still join onto is shown at once, with a
+// provisional place, and a line joined onto it comes as an amendment of it; once final it is
+// located for good, and comes once more if it names a place.
 TEST(OutputDeliveryTest, HeldLineIsShownAtOnceAndAmended) {
   FilterRules rules = SampleRules();
   OutputDelivery delivery(rules, HeldLine::kShowAndAmend);
   const auto take = [&] {
-    std::vector<std::pair<std::string, bool>> taken;
+    std::vector<std::tuple<std::string, bool, std::string>> taken;
     LineBatch lines = delivery.TakeLines();
     for (std::size_t i = 0; i < lines.size(); ++i) {
-      taken.emplace_back(std::string(lines[i].text), lines[i].amends);
+      taken.emplace_back(std::string(lines[i].text), lines[i].amends,
+                         std::string(lines[i].source_file));
     }
     return taken;
   };
-  using Taken = std::vector<std::pair<std::string, bool>>;
+  using Taken = std::vector<std::tuple<std::string, bool, std::string>>;
   delivery.Feed("compiling step 1\n\n");
-  EXPECT_EQ(take(), (Taken{{"compiling step 1", false}}));
+  EXPECT_EQ(take(), (Taken{{"compiling step 1", false, ""}}));
   delivery.Feed("*** more\n*** again\n");
-  EXPECT_EQ(take(),
-            (Taken{{"compiling step 1: more", true}, {"compiling step 1: more: again", true}}));
+  EXPECT_EQ(take(), (Taken{{"compiling step 1: more", true, ""},
+                           {"compiling step 1: more: again", true, ""}}));
+  delivery.Feed("a.c:3: error: x\n");
+  EXPECT_EQ(take(), (Taken{{"a.c:3: error: x", false, "a.c"}}));
   delivery.Feed("step 2\n");
-  EXPECT_EQ(take(), (Taken{{"step 2", false}}));
+  EXPECT_EQ(take(), (Taken{{"a.c:3: error: x", true, "a.c"}, {"step 2", false, ""}}));
   delivery.Finish();
   EXPECT_EQ(take(), Taken{});
 }
@@ -266,6 +275,93 @@ TEST(OutputLogTest, AmendmentReplacesOnlyTheLastChildLine) {
   EXPECT_EQ(log[2].text, "...Finished");
   EXPECT_EQ(log[3].text, "late amendment");
   log.SetListener(nullptr);
+}
+
+// A line as the log keeps it, with its spans.
+struct Coloured {
+  std::string text;
+  TFileError error;
+  std::vector<StyleSpan> spans;
+  bool operator==(const Coloured&) const = default;
+};
+
+std::vector<Coloured> DeliverColoured(std::string_view output, std::size_t cut,
+                                      const FilterRules& rules, HeldLine held) {
+  OutputDelivery delivery(rules, held);
+  OutputLog log;
+  for (std::size_t at = 0; at < output.size(); at += cut) {
+    delivery.Feed(output.substr(at, cut));
+    LineBatch lines = delivery.TakeLines();
+    log.Append(lines);
+  }
+  delivery.Finish();
+  LineBatch lines = delivery.TakeLines();
+  log.Append(lines);
+  std::vector<Coloured> shown;
+  for (std::size_t i = 0; i < log.size(); ++i) {
+    const OutputLog::Line line = log[i];
+    shown.push_back({std::string(line.text), *line.error, {line.spans.begin(), line.spans.end()}});
+  }
+  return shown;
+}
+
+// Terminal colours are taken out before the rules and the parsers see a line: a coloured
+// compiler message is located and filtered as plain text and keeps its colours in the log, also
+// when a batch ends inside an escape sequence; a rule that cuts a line drops its colours, and a
+// colour left on carries into the next line.
+TEST(OutputDeliveryTest, ColouredLinesAreFilteredAndLocatedAsPlainText) {
+  const std::string_view error_line = "\x1b[01;31mmain.c:3:5: error: x\x1b[0m";
+  const std::string output = std::string(error_line) +
+                             "\r\n\x1b[32mnote: hidden\x1b[0m\n\x1b[1mdrop this\x1b[0m\n"
+                             "\x1b[34mstill blue\nno escape here\x1b[0m\n";
+  // The spans a decoder of its own gives the same lines, in order.
+  AnsiDecoder decoder;
+  std::vector<std::vector<StyleSpan>> spans;
+  for (std::string_view line :
+       {error_line, "\x1b[32mnote: hidden\x1b[0m"sv, "\x1b[1mdrop this\x1b[0m"sv,
+        "\x1b[34mstill blue"sv, "no escape here\x1b[0m"sv}) {
+    std::string plain;
+    spans.emplace_back();
+    ASSERT_TRUE(decoder.Decode(line, plain, spans.back()));
+    ASSERT_FALSE(spans.back().empty()) << plain;
+  }
+  // Located as the same line without colours is.
+  const TFileError located =
+      DeliverColoured("main.c:3:5: error: x\n", 100, FilterRules{}, HeldLine::kHoldBack)[0].error;
+  ASSERT_EQ(located.SourceFile, "main.c");
+  ASSERT_EQ(located.SourceColumn, 5);
+  const std::vector<Coloured> expected = {
+      {"main.c:3:5: error: x", located, spans[0]},
+      {"note: hidden", {"", 0, true}, spans[1]},
+      {"this", {"", 0, false}, {}},
+      {"still blue", {"", 0, false}, spans[3]},
+      {"no escape here", {"", 0, false}, spans[4]},
+  };
+  const std::string rule_file = "\"note\",0,delete\r\n\"drop \",0,keepafter\r\n";
+  const FilterRules rules = ParseFilterRules(rule_file);
+  const FilterRules joining = ParseFilterRules(rule_file + "\"*** \",1,append,5,200\r\n");
+  for (const FilterRules* set : {&rules, &joining}) {
+    for (const HeldLine held : {HeldLine::kHoldBack, HeldLine::kShowAndAmend}) {
+      for (std::size_t cut : {output.size(), std::size_t{1}, std::size_t{3}, std::size_t{7}}) {
+        SCOPED_TRACE(cut);
+        EXPECT_EQ(DeliverColoured(output, cut, *set, held), expected);
+      }
+    }
+  }
+}
+
+// A line joined onto a coloured line keeps the colours of the coloured part.
+TEST(OutputDeliveryTest, JoinedLineKeepsTheColoursOfItsStart) {
+  const FilterRules rules = SampleRules();
+  std::string plain;
+  std::vector<StyleSpan> spans;
+  ASSERT_TRUE(AnsiDecoder().Decode("\x1b[31mred\x1b[0m", plain, spans));
+  for (const HeldLine held : {HeldLine::kHoldBack, HeldLine::kShowAndAmend}) {
+    const std::vector<Coloured> shown =
+        DeliverColoured("\x1b[31mred\x1b[0m\n*** \x1b[32mmore\x1b[0m\n", 2, rules, held);
+    const std::vector<Coloured> expected = {{"red: more", {"", 0, false}, spans}};
+    EXPECT_EQ(shown, expected);
+  }
 }
 
 TEST(OutputDeliveryTest, UnknownActionIsCountedOncePerRule) {
