@@ -1,13 +1,16 @@
 // The output log under load: the real main window, on Qt's offscreen platform, runs one command
 // that streams compiler output (cat of a generated file, filtered by the six sample rules) until
-// the log holds about 1,000,000 lines, and measures what the user would feel:
+// the log holds about 1,000,000 lines (or as many as --lines asks for), and measures what the
+// user would feel:
 //   event loop    the worst lateness of a 16 ms heartbeat timer during the run (target <= 50 ms)
 //   end to view   from the child's end to the last line painted in the view
 //   toggle        "Filtered" switched at full size, until the view is laid out and painted
 //                 (target <= 100 ms, worst of four)
-//   memory        peak resident memory (getrusage) per log line, in all and above the start
-// It is not a test and CTest does not run it: start build/bin/vantrel_gui_bench by hand. It
-// works in a temporary folder of its own (home, settings, project) and removes it at the end.
+//   memory        peak resident memory (getrusage) per log line, in all and above the start,
+//                 and above the start less the text (target <= 48 bytes)
+// It is not a test and CTest does not run it: start build/bin/vantrel_gui_bench by hand, e.g.
+//   vantrel_gui_bench --lines 10000000
+// It works in a temporary folder of its own (home, settings, project) and removes it at the end.
 #include <sys/resource.h>
 
 #include <QAction>
@@ -26,6 +29,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <string_view>
 
 #include "SampleOutput.h"
 #include "platform/FileSystem.h"
@@ -40,10 +44,10 @@ namespace {
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
-constexpr std::size_t kLogLines = 1'000'000;
+constexpr std::size_t kDefaultLogLines = 1'000'000;
 // Of each cycle of 16 sample lines the filter keeps 12 in the log: two blank lines are dropped
 // and two "*** " lines are joined onto the line before.
-constexpr std::size_t kInputLines = (kLogLines + 11) / 12 * 16;
+std::size_t InputLines(std::size_t log_lines) { return (log_lines + 11) / 12 * 16; }
 constexpr int kBeatMs = 16;
 
 double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
@@ -136,10 +140,10 @@ void WriteText(const std::string& path, const std::string& text) {
   std::ofstream(path, std::ios::binary) << text;
 }
 
-void WriteInput(const std::string& path) {
+void WriteInput(const std::string& path, std::size_t input_lines) {
   std::ofstream out(path, std::ios::binary);
   std::string chunk;
-  for (std::size_t n = 0; n < kInputLines; ++n) {
+  for (std::size_t n = 0; n < input_lines; ++n) {
     chunk.append(SampleLine(n)).push_back('\n');
     if (chunk.size() > (1 << 20)) {
       out << chunk;
@@ -155,9 +159,10 @@ void Settle(QListView& view) {
   view.viewport()->grab();
 }
 
-int Run(const Workspace& work) {
+int Run(const Workspace& work, std::size_t log_lines) {
   const std::string projects = work.root + "projects/";
-  WriteInput(projects + "compiler-output.txt");
+  const std::size_t input_lines = InputLines(log_lines);
+  WriteInput(projects + "compiler-output.txt", input_lines);
   WriteText(projects + "Bench.flt", std::string(kSampleFilter));
   WriteText(projects + "Bench.ini",
             "[__Config__]\r\nVersion=1\r\n[__Order__]\r\nCount=1\r\nItem0=Command1\r\n"
@@ -213,7 +218,7 @@ int Run(const Workspace& work) {
   const double lateness = heartbeat.WorstLatenessMs();
   const double end_to_view = Ms(visible_at - ended_at);
   std::printf("log view: %zu lines of compiler output in, %d log lines (%d shown filtered)\n",
-              kInputLines, all_rows, rows);
+              input_lines, all_rows, rows);
   std::printf("  run, start to last line painted   %8.0f ms\n", Ms(run_end - run_start));
   std::printf("  last line in view, following      %8s     (\"%s\")\n", last_in_view ? "yes" : "NO",
               qPrintable(last.data().toString()));
@@ -226,18 +231,32 @@ int Run(const Workspace& work) {
               worst_toggle <= 100 ? "ok" : "MISSED");
   std::printf("  peak memory (max RSS)             %8.1f MiB, %.1f MiB before the run\n",
               rss_peak_kb / 1024.0, rss_before_kb / 1024.0);
+  const double text_per_line = static_cast<double>(text_bytes) / all_rows;
+  const double above_start = (rss_peak_kb - rss_before_kb) * 1024.0 / all_rows;
   std::printf(
       "  per log line                      %8.1f bytes in all, %.1f above the start, of "
       "which %.1f bytes of text\n",
-      rss_peak_kb * 1024.0 / all_rows, (rss_peak_kb - rss_before_kb) * 1024.0 / all_rows,
-      static_cast<double>(text_bytes) / all_rows);
-  return last_in_view && all_rows >= static_cast<int>(kLogLines) ? 0 : 1;
+      rss_peak_kb * 1024.0 / all_rows, above_start, text_per_line);
+  std::printf("  per log line beyond its text      %8.1f bytes     target <= 48 bytes  %s\n",
+              above_start - text_per_line, above_start - text_per_line <= 48 ? "ok" : "MISSED");
+  return last_in_view && all_rows >= static_cast<int>(log_lines) ? 0 : 1;
 }
 
 }  // namespace
 }  // namespace vantrel::bench
 
 int main(int argc, char** argv) {
+  std::size_t log_lines = vantrel::bench::kDefaultLogLines;
+  if (argc == 3 && std::string_view(argv[1]) == "--lines") {
+    log_lines = std::strtoull(argv[2], nullptr, 10);
+  } else if (argc != 1) {
+    std::fprintf(stderr, "usage: %s [--lines LOG_LINES]\n", argv[0]);
+    return 2;
+  }
+  if (log_lines == 0 || log_lines > 100'000'000) {
+    std::fprintf(stderr, "--lines: from 1 to 100000000\n");
+    return 2;
+  }
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   // Never the real user's home or settings.
   const vantrel::bench::Workspace work;
@@ -247,5 +266,5 @@ int main(int argc, char** argv) {
   QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
                      QString::fromStdString(work.root + "config"));
   QApplication app(argc, argv);
-  return vantrel::bench::Run(work);
+  return vantrel::bench::Run(work, log_lines);
 }

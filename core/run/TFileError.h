@@ -8,7 +8,8 @@
 namespace vantrel {
 
 // The record attached to every line of a child's output: where the line points to in the
-// sources, how grave it is, and whether a filter's "delete" rule marked it.
+// sources, how grave it is, and whether a filter's "delete" rule marked it. (The members are
+// ordered by size, so the log's one record per located line has no padding to carry.)
 struct TFileError {
   TFileError() = default;
   TFileError(std::string file, std::int32_t line, bool hidden)
@@ -16,17 +17,17 @@ struct TFileError {
 
   // The file as the line names it (in lower case for the Keil family); empty when it names none.
   std::string SourceFile;
-  std::int32_t SourceLine = 0;    // 0 when the line names no line
-  bool Hidden = false;            // marked by a "delete" rule; the filtered view leaves it out
-  std::int32_t SourceColumn = 0;  // from 1; 0 when the line names no column
-  ErrorSeverity Severity = ErrorSeverity::kNone;
-  // Where the message proper begins in the line's text (after the place and the severity word);
-  // 0 when the whole text is the message.
-  std::uint32_t MessageStart = 0;
   // The folder the command started in, for a file named as the tool saw it: the place to look
   // first for a relative name. Empty for the Keil family, whose files are looked for under the
   // project's source paths only, and for lines that name no file.
   std::string StartDir;
+  std::int32_t SourceLine = 0;    // 0 when the line names no line
+  std::int32_t SourceColumn = 0;  // from 1; 0 when the line names no column
+  // Where the message proper begins in the line's text (after the place and the severity word);
+  // 0 when the whole text is the message.
+  std::uint32_t MessageStart = 0;
+  ErrorSeverity Severity = ErrorSeverity::kNone;
+  bool Hidden = false;  // marked by a "delete" rule; the filtered view leaves it out
 
   // The line names a file, which navigation can open.
   bool Located() const { return !SourceFile.empty(); }
