@@ -121,6 +121,11 @@ std::optional<std::string> ReadWholeFile(const std::string& path, std::error_cod
 bool ReplaceFileContent(const std::string& path, std::string_view content,
                         std::chrono::seconds stale_temp_age) {
   const std::wstring target = Widen(path);
+  // A read-only file is never replaced (Wine, unlike Windows, would let the rename through).
+  const DWORD attributes = ::GetFileAttributesW(target.c_str());
+  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0) {
+    return false;
+  }
   if (LinkCount(target) > 1) return WriteInPlace(target, content);
   const std::wstring folder = FolderOf(path);
   RemoveStaleTemps(folder, stale_temp_age);

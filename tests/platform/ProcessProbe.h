@@ -15,6 +15,8 @@
 #include <thread>
 #include <vector>
 
+#include "platform/ProcessWatch.h"
+
 namespace vantrel::testing {
 
 // Stands for "no such process" among the state letters of /proc.
@@ -39,17 +41,6 @@ inline int ParentOf(int pid) {
   const std::size_t paren = text.rfind(')');
   if (paren == std::string::npos || paren + 4 >= text.size()) return 0;
   return std::stoi(text.substr(paren + 4));
-}
-
-// Polls `condition` every 20 ms until it holds or `limit` has passed; true when it held.
-template <typename Condition>
-bool Eventually(Condition condition, std::chrono::milliseconds limit) {
-  const auto deadline = std::chrono::steady_clock::now() + limit;
-  for (;;) {
-    if (condition()) return true;
-    if (std::chrono::steady_clock::now() >= deadline) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
 }
 
 // True when the process has ended: gone, or a zombie left for its parent to collect.
