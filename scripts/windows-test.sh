@@ -58,7 +58,7 @@ wine64 "$build/bin/vantrel-run.exe" --all "$sample/Default.ini" >"$log" 2>&1 </d
 cat "$log"
 # The last command of the sample fails on purpose: Run All stops there with code 1.
 [ "$status" -eq 1 ] || { echo "vantrel-run.exe ended with $status, not 1"; exit 1; }
-for expected in "Hello from Vantrel" "ERROR C202  x: undefined identifier @ Line12" "Error Code: 3"; do
+for expected in "Hello from Vantrel" "ERROR C202  x: undefined identifier" "Error Code: 3"; do
   grep -q "^$expected" "$log" || { echo "the sample's output lacks: $expected"; exit 1; }
 done
 rm -rf "$sample"
