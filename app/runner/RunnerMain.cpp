@@ -84,8 +84,7 @@ int Run(ProjectFile& project, const RunnerOptions& options) {
 
   OutputLog log;
   log.SetRetainLines(false);
-  LogPrinter printer(log, stdout, options.unfiltered, options.json, options.errors,
-                     options.colour);
+  LogPrinter printer(log, stdout, options.unfiltered, options.json, options.errors, options.colour);
   log.SetListener(&printer);
   HandOver hand_over;
   CommandRunner* runner_to_stop = nullptr;
