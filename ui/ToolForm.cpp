@@ -24,6 +24,8 @@
 #include "ui/CommandEditor.h"
 #include "ui/Dialogs.h"
 #include "ui/Fonts.h"
+#include "ui/LogDelegate.h"
+#include "ui/LogFindBar.h"
 #include "ui/LogPage.h"
 #include "ui/LogView.h"
 #include "ui/QtText.h"
@@ -68,6 +70,10 @@ TMakeToolForm::TMakeToolForm(UserDialogs& dialogs, StartupFolders folders, Start
   status_ = std::make_unique<RunStatus>(statusBar());
   log_page_ = std::make_unique<LogPage>(output_, options_, output_log_, *log_model_, project_,
                                         *status_, actions_);
+  // Ctrl+F finds in the log; the view draws the lines' colours and the matches.
+  find_bar_ = new LogFindBar(output_, *log_model_, actions_);
+  output_.OutputListBox->setItemDelegate(
+      new LogDelegate(*log_model_, &find_bar_->Find(), output_.OutputListBox));
   pump_ = std::make_unique<RunPump>(project_, output_log_, static_cast<RunView&>(*this), actions_);
   ConnectHandlers();
   // F8 and F9 act anywhere in the window, before the focused control sees them.
@@ -125,6 +131,8 @@ void TMakeToolForm::ConnectHandlers() {
   const auto stop = [this] { StopButtonClick(); };
   actions_.Connect(column_.StopButton, &QPushButton::clicked, stop);
   actions_.Connect(command_menu_.StopCommand, &QAction::triggered, stop);
+  actions_.Connect(options_.AskColourCheckBox, &QCheckBox::toggled,
+                   [this] { colour_request_.Set(options_.AskColourCheckBox->isChecked()); });
   for (QPushButton* button : {options_.WebSiteButton, options_.Support}) {
     actions_.Connect(button, &QPushButton::clicked,
                      [button] { platform::OpenWithDesktop(FromQt(button->toolTip())); });
@@ -217,6 +225,17 @@ bool TMakeToolForm::HandleWindowKey(QObject* watched, int key, Qt::KeyboardModif
     // The command list's own menu shortcuts take these first when it has the focus; either way
     // one run is asked for.
     key == Qt::Key_F8 ? RunButtonClick() : RunAllButtonClick();
+    return true;
+  }
+  // Ctrl+F opens the find bar over the log, F3 and Shift+F3 go to the next and previous match.
+  if (ctrl && key == Qt::Key_F) {
+    pages_->setCurrentWidget(output_.ViewOutputTab);
+    find_bar_->Open();
+    return true;
+  }
+  if (key == Qt::Key_F3) {
+    pages_->setCurrentWidget(output_.ViewOutputTab);
+    find_bar_->Step(!modifiers.testFlag(Qt::ShiftModifier));
     return true;
   }
   if (key == Qt::Key_F6) {

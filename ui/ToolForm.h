@@ -7,6 +7,7 @@
 
 #include "project/ProjectFile.h"
 #include "run/OutputLog.h"
+#include "ui/ColourRequest.h"
 #include "ui/ProjectBar.h"
 #include "ui/RunPump.h"
 #include "ui/ToolFormWidgets.h"
@@ -18,6 +19,7 @@ class QSplitter;
 namespace vantrel {
 
 class CommandEditor;
+class LogFindBar;
 class LogModel;
 class LogPage;
 class RunStatus;
@@ -92,7 +94,8 @@ class TMakeToolForm : public QMainWindow, private ProjectBarHost, private RunVie
   // starts the run the command line asked for.
   void AfterStartUp(const std::string& problem);
   // The keys that act anywhere in the window: Ctrl+Break and Ctrl+F2 stop, F8 runs, F9 runs
-  // all, F6 and Shift+F6 step to the next and previous error; then the keys of the source path
+  // all, F6 and Shift+F6 step to the next and previous error, Ctrl+F opens the find bar and F3
+  // and Shift+F3 step through its matches; then the keys of the source path
   // field and the project bar. True when used.
   bool HandleWindowKey(QObject* watched, int key, Qt::KeyboardModifiers modifiers);
 
@@ -133,6 +136,9 @@ class TMakeToolForm : public QMainWindow, private ProjectBarHost, private RunVie
   std::unique_ptr<LogPage> log_page_;
   std::unique_ptr<RunPump> pump_;
   std::unique_ptr<RunStatus> status_;
+  LogFindBar* find_bar_ = nullptr;  // a widget of the output page
+  // Follows "Ask commands for colour output"; gives the environment back when the window goes.
+  ColourRequest colour_request_;
 };
 
 }  // namespace vantrel

@@ -158,9 +158,15 @@ OptionsPage BuildOptionsPage(QTabWidget* pages) {
       QStringLiteral("Don't run the command when 'Run' or 'Run All' pressed - Useful for "
                      "debugging commands"),
       false);
+  page.AskColourCheckBox = MakeCheckBox(
+      tab, "AskColourCheckBox", QStringLiteral("Ask commands for colour output"),
+      QStringLiteral("Commands are started with CLICOLOR_FORCE=1 and FORCE_COLOR=1, so that "
+                     "tools which colour only a terminal's output colour the log too"),
+      false);
   inner->addWidget(page.ClearLogOnRunning);
   inner->addWidget(page.ShowCmdLineCheckBox);
   inner->addWidget(page.DontRunCheckBox);
+  inner->addWidget(page.AskColourCheckBox);
 
   QHBoxLayout* output = RowGroup(tab, inner, QStringLiteral("Output Window"));
   page.OutputFontButton = MakeButton(tab, "OutputFontButton", QStringLiteral("Font..."));

@@ -69,6 +69,7 @@ std::vector<StoredProperty> StoredProperties(QSplitter* splitter, const CommandC
       CheckBox("ClearLogOnRunning.Checked", options.ClearLogOnRunning),
       CheckBox("DontRunCheckBox.Checked", options.DontRunCheckBox),
       CheckBox("ShowCmdLineCheckBox.Checked", options.ShowCmdLineCheckBox),
+      CheckBox("AskColourCheckBox.Checked", options.AskColourCheckBox),
       {"ProjectDirEdit.Text", [options] { return QVariant(options.ProjectDirEdit->text()); },
        [options](const QVariant& value) { options.ProjectDirEdit->setText(value.toString()); }},
       {"EditorCombo.Items", [options] { return QVariant(Items(options.EditorCombo)); },

@@ -103,6 +103,7 @@ struct OptionsPage {
   QCheckBox* ClearLogOnRunning = nullptr;
   QCheckBox* ShowCmdLineCheckBox = nullptr;
   QCheckBox* DontRunCheckBox = nullptr;
+  QCheckBox* AskColourCheckBox = nullptr;  // CLICOLOR_FORCE and FORCE_COLOR for the commands
   QPushButton* OutputFontButton = nullptr;
   QLineEdit* ProjectDirEdit = nullptr;
   QPushButton* SetProjectDirButton = nullptr;

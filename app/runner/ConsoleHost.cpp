@@ -11,19 +11,6 @@
 #include "runner/SgrWriter.h"
 
 namespace vantrel {
-namespace {
-
-// The spans of a log line, once the log keeps them beside its text; none before.
-template <class Line>
-std::span<const StyleSpan> SpansOf(const Line& line) {
-  if constexpr (requires { line.spans; }) {
-    return line.spans;
-  } else {
-    return {};
-  }
-}
-
-}  // namespace
 
 ConsoleHost::ConsoleHost(OutputLog& log, const std::atomic<int>& stop_signal,
                          std::function<void()> on_stop)
@@ -104,7 +91,7 @@ void LogPrinter::LinesAppended(std::size_t first) {
     } else if (errors_only_) {
       text += GnuLine(line.text, *line.error);
     } else if (colour_) {
-      AppendWithSgr(text, line.text, SpansOf(line));
+      AppendWithSgr(text, line.text, line.spans);
     } else {
       text += line.text;
     }

@@ -3,9 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
+#include "runner/ConsoleHost.h"
 #include "runner/RunnerOptions.h"
 
 namespace vantrel {
@@ -99,6 +101,32 @@ TEST(SgrWriterTest, DecodedLinesRoundTrip) {
     EXPECT_EQ(spans_again, spans);
     EXPECT_TRUE(second.Current().IsPlain()) << "the line ends plain";
   }
+}
+
+// The printer writes a coloured line's spans back only with colour, and never into --json.
+TEST(SgrWriterTest, PrinterColoursOnlyWhenAsked) {
+  TextStyle red = Foreground(205, 0, 0);
+  const std::vector<StyleSpan> spans{{0, 5, red}};
+  const auto print = [&](ColourMode mode, bool json) {
+    OutputLog log;
+    std::FILE* out = std::tmpfile();
+    LogPrinter printer(log, out, false, json, false, mode);
+    log.SetListener(&printer);
+    LineBatch batch;
+    batch.Add("error here", false, false, nullptr, spans);
+    batch.Add("plain", false);
+    log.Append(batch);
+    std::string text(4096, '\0');
+    std::rewind(out);
+    text.resize(std::fread(text.data(), 1, text.size(), out));
+    std::fclose(out);
+    return text;
+  };
+  EXPECT_EQ(print(ColourMode::kAlways, false), "\x1b[31merror\x1b[m here\nplain\n");
+  EXPECT_EQ(print(ColourMode::kNever, false), "error here\nplain\n");
+  // A file is no terminal.
+  EXPECT_EQ(print(ColourMode::kAuto, false), "error here\nplain\n");
+  EXPECT_EQ(print(ColourMode::kAlways, true).find('\x1b'), std::string::npos);
 }
 
 }  // namespace
