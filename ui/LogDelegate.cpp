@@ -12,8 +12,8 @@
 namespace vantrel {
 namespace {
 
-// The gutter left of every row's text and the mark of a located line in it, as the plain view
-// draws them.
+// Every row's text begins this far right, leaving room for the mark of a located line; the
+// mark is narrower than that, and than the room the view leaves right of the widest line.
 constexpr int kMarkGutter = 5;
 constexpr int kMarkWidth = 3;
 
@@ -23,6 +23,8 @@ constexpr double kMinContrast = 4.5;
 const QColor kMatchGround(0xff, 0xe0, 0x66);
 const QColor kCurrentGround(0xff, 0x96, 0x32);
 
+// The mark's colour for a severity: apart from the view's text colours (black, or red after a
+// failure) in hue or lightness, so that it shows beside either.
 QColor MarkColour(ErrorSeverity severity) {
   switch (severity) {
     case ErrorSeverity::kError:

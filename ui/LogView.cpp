@@ -1,14 +1,11 @@
 #include "ui/LogView.h"
 
-#include <QApplication>
 #include <QEvent>
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QFontMetricsF>
 #include <QItemSelection>
-#include <QPainter>
 #include <QScrollBar>
-#include <QStyledItemDelegate>
 #include <algorithm>
 #include <optional>
 #include <string_view>
@@ -23,11 +20,6 @@ namespace {
 
 // Room left right of the widest line.
 constexpr int kScrollMargin = 10;
-// Every row's text begins this far right, leaving room for the mark of a located line; the
-// mark is narrower than that, and than the room right of the widest line.
-constexpr int kMarkGutter = 5;
-constexpr int kMarkWidth = 3;
-
 // Characters of very different widths in a proportional font.
 constexpr std::string_view kPitchProbe = "iMW.1 _";
 
@@ -43,47 +35,6 @@ ErrorSeverity LocatedSeverity(const OutputLog::Line& line) {
 bool IsPlainAscii(std::string_view text) {
   return std::all_of(text.begin(), text.end(), [](char c) { return c >= 0x20 && c < 0x7f; });
 }
-
-// The mark's colour for a severity: apart from the view's text colours (black, or red after a
-// failure) in hue or lightness, so that it shows beside either.
-QColor MarkColour(ErrorSeverity severity) {
-  switch (severity) {
-    case ErrorSeverity::kError:
-      return QColor(0xe5, 0x39, 0x35);
-    case ErrorSeverity::kWarning:
-      return QColor(0xf5, 0xa6, 0x23);
-    case ErrorSeverity::kNote:
-      return QColor(0x42, 0x85, 0xf4);
-    case ErrorSeverity::kNone:
-      break;
-  }
-  return {};
-}
-
-// Draws each row as usual, its text set in by the gutter, and a small bar in the gutter of a
-// row whose line names a file, coloured by its severity.
-class LogMarkDelegate : public QStyledItemDelegate {
- public:
-  using QStyledItemDelegate::QStyledItemDelegate;
-
-  void paint(QPainter* painter, const QStyleOptionViewItem& option,
-             const QModelIndex& index) const override {
-    // The row's background and selection span the gutter too.
-    QStyleOptionViewItem panel = option;
-    initStyleOption(&panel, index);
-    const QWidget* widget = option.widget;
-    QStyle* style = widget ? widget->style() : QApplication::style();
-    style->drawPrimitive(QStyle::PE_PanelItemViewItem, &panel, painter, widget);
-    QStyleOptionViewItem text = option;
-    text.rect.setLeft(option.rect.left() + kMarkGutter);
-    QStyledItemDelegate::paint(painter, text, index);
-    const QVariant severity = index.data(LogModel::kSeverityRole);
-    if (!severity.isValid()) return;
-    const QRect mark(option.rect.left() + 1, option.rect.top() + 1, kMarkWidth,
-                     std::max(1, option.rect.height() - 2));
-    painter->fillRect(mark, MarkColour(static_cast<ErrorSeverity>(severity.toInt())));
-  }
-};
 
 }  // namespace
 
@@ -252,7 +203,6 @@ void LogModel::Cleared() {
 
 LogView::LogView(LogModel& model, QWidget* parent) : QListView(parent), model_(model) {
   setModel(&model_);
-  setItemDelegate(new LogMarkDelegate(this));
   setUniformItemSizes(true);
   setSelectionMode(QAbstractItemView::ExtendedSelection);
   setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);

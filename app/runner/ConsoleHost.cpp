@@ -39,6 +39,13 @@ void ConsoleHost::Wait(std::chrono::milliseconds period, HandOver& hand_over,
 
 void ConsoleHost::ShowWarning(const std::string& text) { std::cerr << text << std::endl; }
 
+namespace {
+
+// Lines at least this long are written without going through the batch's buffer.
+constexpr std::size_t kWriteThrough = 64 * 1024;
+
+}  // namespace
+
 LogPrinter::LogPrinter(const OutputLog& log, std::FILE* out, bool unfiltered, bool json,
                        bool errors_only, ColourMode colour)
     : log_(log),
@@ -92,6 +99,12 @@ void LogPrinter::LinesAppended(std::size_t first) {
       text += GnuLine(line.text, *line.error);
     } else if (colour_) {
       AppendWithSgr(text, line.text, line.spans);
+    } else if (line.text.size() >= kWriteThrough) {
+      // A long line goes out from the log itself: a copy in the buffer would double what the
+      // line costs while it is printed.
+      std::fwrite(text.data(), 1, text.size(), out_);
+      text.clear();
+      std::fwrite(line.text.data(), 1, line.text.size(), out_);
     } else {
       text += line.text;
     }

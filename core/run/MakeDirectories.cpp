@@ -24,6 +24,16 @@ bool QuotedFolder(std::string_view rest, std::string_view& folder) {
   return !folder.empty();
 }
 
+// True when `line` is make's "<make>: <words>'<folder>'" ("make[2]: Entering directory
+// '/src/lib'"), with `folder` set to the folder.
+bool MakeLineFolder(std::string_view line, std::string_view words, std::string_view& folder) {
+  const std::size_t at = line.substr(0, kNameLimit + words.size()).find(words);
+  if (at == std::string_view::npos) return false;
+  std::string_view name = line.substr(0, at);
+  if (name.ends_with(']')) name = name.substr(0, name.rfind('['));
+  return name.ends_with("make") && QuotedFolder(line.substr(at + words.size()), folder);
+}
+
 bool IsAbsolute(std::string_view file) {
   if (file.starts_with('/') || file.starts_with('\\')) return true;
   // A drive letter: "C:\src" or "C:/src".
@@ -37,27 +47,14 @@ bool MakeDirectories::Notice(std::string_view line) {
   if (line.empty() || (line.front() != 'm' && line.front() != 'g' && line.front() != '/')) {
     return false;
   }
-  const std::string_view head = line.substr(0, kNameLimit + kEntering.size());
   std::string_view folder;
-  std::size_t at = head.find(kEntering);
-  if (at != std::string_view::npos) {
-    std::string_view name = line.substr(0, at);
-    if (name.ends_with(']')) name = name.substr(0, name.rfind('['));
-    if (!name.ends_with("make") || !QuotedFolder(line.substr(at + kEntering.size()), folder)) {
-      return false;
-    }
+  if (MakeLineFolder(line, kEntering, folder)) {
     // Deeper than any real recursion: output that enters without leaving keeps its memory.
     if (folders_.size() == kMaxDepth) folders_.erase(folders_.begin());
     folders_.emplace_back(folder);
     return true;
   }
-  at = head.find(kLeaving);
-  if (at == std::string_view::npos) return false;
-  std::string_view name = line.substr(0, at);
-  if (name.ends_with(']')) name = name.substr(0, name.rfind('['));
-  if (!name.ends_with("make") || !QuotedFolder(line.substr(at + kLeaving.size()), folder)) {
-    return false;
-  }
+  if (!MakeLineFolder(line, kLeaving, folder)) return false;
   // The innermost folder of that name, and any entered inside it that was never left (a make
   // that was killed says nothing).
   const auto left = std::find(folders_.rbegin(), folders_.rend(), folder);
