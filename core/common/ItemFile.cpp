@@ -29,8 +29,14 @@ std::optional<std::string> FindItemFile(std::string_view folder, std::string_vie
                                         std::string_view extension) {
   std::string exact = std::string(name) + std::string(extension);
   const std::string folder_text(folder);
-  if (platform::FileExists(folder_text + exact)) return exact;
+  // Windows finds a file in any spelling of its name, so there only the listing tells the
+  // spelling the file has; the name used (and the backups named after it) is the file's own.
+  if (!platform::kWindowsPaths && platform::FileExists(folder_text + exact)) return exact;
   const std::vector<platform::DirectoryEntry> entries = platform::ListDirectory(folder_text);
+  const auto same_name = [&](const std::string& file) { return file == exact; };
+  if (platform::kWindowsPaths) {
+    if (std::optional<std::string> found = FirstFile(entries, same_name)) return found;
+  }
   const auto same_name_other_case_extension = [&](const std::string& file) {
     return file.size() == exact.size() && file.starts_with(name) &&
            EqualsNoCase(std::string_view(file).substr(name.size()), extension);
@@ -57,6 +63,10 @@ std::string ItemFilePath(std::string_view folder, std::string_view name,
 bool IsPortableFileName(std::string_view name) {
   if (name == "." || name == "..") return false;
   return name.find_first_of(std::string_view("/\\\0", 3)) == std::string_view::npos;
+}
+
+bool IsSafeNewItemName(std::string_view name) {
+  return IsPortableFileName(name) && platform::IsPlainFileName(name);
 }
 
 bool FolderHoldsNameNoCase(std::string_view folder, std::string_view file_name) {

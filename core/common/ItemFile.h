@@ -36,6 +36,13 @@ std::string ItemFilePath(std::string_view folder, std::string_view name,
 // inside the folder on Linux and on Windows alike (the folder may be shared between them).
 bool IsPortableFileName(std::string_view name);
 
+// Whether a new project or filter may be given `name` (used as the file name's stem): portable
+// (IsPortableFileName) and a plain entry name of this system (platform::IsPlainFileName), which
+// on Windows also refuses the drive colon and the names the system keeps for devices ("CON",
+// "nul.x", "COM1. "): creating a file of such a name seems to succeed there, but nothing is ever
+// written to it.
+bool IsSafeNewItemName(std::string_view name);
+
 // True when a file or folder in `folder` has the name `file_name` ignoring letter case: a new
 // file of that name would collide with it on a file system that ignores case.
 bool FolderHoldsNameNoCase(std::string_view folder, std::string_view file_name);

@@ -79,7 +79,10 @@ std::optional<std::string> FindSourceFile(const std::vector<std::string>& source
                                           const EnvironmentLookup& lookup) {
   for (const std::string& path : source_paths) {
     std::string candidate = path;
-    if (!candidate.ends_with(platform::kPathDelimiter)) candidate += platform::kPathDelimiter;
+    // "/" ends a folder on Windows too: no second delimiter after it.
+    if (candidate.empty() || !platform::IsPathSeparator(candidate.back())) {
+      candidate += platform::kPathDelimiter;
+    }
     // The folder alone is expanded quietly: its unknown variables are reported once, below.
     OutputLog quiet;
     std::string folder = ExpandEnvVars(candidate, quiet, lookup);

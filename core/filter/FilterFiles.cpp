@@ -45,7 +45,7 @@ bool WriteRuleLines(const std::string& path, const std::vector<std::string>& lin
   return platform::ReplaceFileContent(path, RuleFileContent(lines));
 }
 
-bool IsSafeFilterName(std::string_view name) { return IsPortableFileName(name); }
+bool IsSafeFilterName(std::string_view name) { return IsSafeNewItemName(name); }
 
 bool NewFilterNameAcceptable(std::string_view folder, std::string_view typed_text) {
   std::string_view name = TrimBlanks(typed_text);
@@ -63,6 +63,7 @@ void SeedFilterFolder(std::string_view program_dir, std::string_view folder) {
 
 std::string CreateFilterFile(std::string_view folder, std::string_view name) {
   const std::string path = std::string(folder) + FilterFileName(name);
+  if (!IsSafeFilterName(name)) throw AppError::CannotCreate(path, "Invalid file name");
   if (FolderHoldsNameNoCase(folder, FilterFileName(name))) {
     throw AppError::CannotCreate(path, std::make_error_code(std::errc::file_exists).message());
   }

@@ -29,8 +29,9 @@ std::string RuleFileContent(const std::vector<std::string>& lines);
 // then as it was.
 bool WriteRuleLines(const std::string& path, const std::vector<std::string>& lines);
 
-// Whether a new filter's name may name a file in the project folder: no path separator of any
-// system ("/" or "\"), no NUL, and not "." or "..".
+// Whether a new filter's name may name a file in the project folder, by the same rule as a new
+// project's (IsSafeNewItemName): no path separator of any system ("/" or "\"), no NUL, not "."
+// or "..", and on Windows no drive colon and no device name ("CON", "nul.x").
 bool IsSafeFilterName(std::string_view name);
 
 // The check of a new filter's name while it is typed: without blanks at both ends it is not
@@ -44,7 +45,8 @@ void SeedFilterFolder(std::string_view program_dir, std::string_view folder);
 
 // Creates the empty rule file of a new filter named `name` (used as given) in `folder` and
 // returns its path (folder + FilterFileName). Throws AppError "Cannot create file "<path>".
-// <reason>" when it cannot be made, also when it exists already in any letter case.
+// <reason>" when it cannot be made, also when it exists already in any letter case or when the
+// name is not safe (IsSafeFilterName).
 std::string CreateFilterFile(std::string_view folder, std::string_view name);
 
 // Deletes the rule file of filter `name` in `folder` (FilterFilePath) after copying it into the

@@ -63,11 +63,7 @@ std::optional<std::size_t> ReselectIndex(const std::vector<std::string>& names,
   return 0;
 }
 
-// On Windows a device name ("nul", "con.x") is refused too: a file of that name would not be
-// written, though creating it seems to succeed.
-bool IsSafeProjectName(std::string_view name) {
-  return IsPortableFileName(name) && platform::IsPlainFileName(name);
-}
+bool IsSafeProjectName(std::string_view name) { return IsSafeNewItemName(name); }
 
 bool IsListedProjectName(std::string_view name) { return platform::IsPlainFileName(name); }
 

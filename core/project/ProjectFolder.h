@@ -53,9 +53,10 @@ SettledProjectDir SettleProjectDir(std::string_view stored_text,
 std::optional<std::size_t> ReselectIndex(const std::vector<std::string>& names,
                                          std::string_view remembered);
 
-// Whether `name` may be given to a new project file: it must not contain a path separator of
-// any system ("/" or "\"), a NUL, and must not be "." or "..", so that no file outside the
-// project folder can be made through it and the folder can be shared with Windows.
+// Whether `name` may be given to a new project file (IsSafeNewItemName): no path separator of
+// any system ("/" or "\"), no NUL, not "." or "..", so that no file outside the project folder
+// can be made through it and the folder can be shared with Windows; on Windows also no drive
+// colon and no device name ("CON", "nul.x").
 bool IsSafeProjectName(std::string_view name);
 
 // Whether an existing project's `name` (as listed) can be read, copied or deleted: a plain

@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "platform/FileSystem.h"
 #include "runner/ConsoleHost.h"
 
 namespace vantrel {
@@ -60,14 +61,15 @@ TEST(RunnerOptionsTest, LocatesProjectsByNameOrPath) {
   struct Case {
     const char* project;
     const char* dir;
-    const char* folder;
+    std::string folder;
     const char* name;
   };
+  const std::string p_folder = std::string("/p") + platform::kPathDelimiter;  // delimiter added
   const Case cases[] = {
-      {"Build", "/p", "/p/", "Build"},
+      {"Build", "/p", p_folder, "Build"},
       {"Build", "/p/", "/p/", "Build"},
       {"/x/y/Build.ini", "/p", "/x/y/", "Build"},
-      {"Build.INI", "/p", "/p/", "Build"},  // a file name without a folder is in DIR
+      {"Build.INI", "/p", p_folder, "Build"},  // a file name without a folder is in DIR
       {"sub/My Project", "/p", "sub/", "My Project"},
       {"D/", "/p", "D/", ""},
   };
@@ -97,6 +99,8 @@ TEST(RunnerOptionsTest, ErrorsPrintsLocatedLinesInTheGnuFormat) {
     error.StartDir = dir;
     return error;
   };
+  // A name that begins with the delimiter of this system is taken as it is.
+  const std::string absolute = platform::kWindowsPaths ? "\\abs\\x.h" : "/abs/x.h";
   const auto print = [&](bool json, bool unfiltered) {
     OutputLog log;
     std::FILE* out = std::tmpfile();
@@ -106,7 +110,8 @@ TEST(RunnerOptionsTest, ErrorsPrintsLocatedLinesInTheGnuFormat) {
     log.Add("plain output", TFileError("", 0, false));
     log.Add("main.cpp:4:14: error: 'y' was not declared",
             place("main.cpp", 4, 14, ErrorSeverity::kError, 22, "/w/"));
-    log.Add("/abs/x.h:2: warning: w", place("/abs/x.h", 2, 0, ErrorSeverity::kWarning, 21, "/w"));
+    log.Add(absolute + ":2: warning: w",
+            place(absolute.c_str(), 2, 0, ErrorSeverity::kWarning, 21, "/w"));
     log.Add("ERROR C202  'x': undefined @ Line12",
             place("main.src", 12, 0, ErrorSeverity::kError, 0, ""));
     log.Add(" --> src/m.rs:3:20", place("src/m.rs", 3, 20, ErrorSeverity::kWarning, 0, "/w/"));
@@ -119,11 +124,10 @@ TEST(RunnerOptionsTest, ErrorsPrintsLocatedLinesInTheGnuFormat) {
     std::fclose(out);
     return text;
   };
-  EXPECT_EQ(print(false, false),
-            "/w/main.cpp:4:14: error: 'y' was not declared\n"
-            "/abs/x.h:2: warning: w\n"
-            "main.src:12: error: ERROR C202  'x': undefined @ Line12\n"
-            "/w/src/m.rs:3:20: warning: --> src/m.rs:3:20\n");
+  EXPECT_EQ(print(false, false), "/w/main.cpp:4:14: error: 'y' was not declared\n" + absolute +
+                                     ":2: warning: w\n"
+                                     "main.src:12: error: ERROR C202  'x': undefined @ Line12\n"
+                                     "/w/src/m.rs:3:20: warning: --> src/m.rs:3:20\n");
   EXPECT_EQ(print(false, true).substr(print(false, false).size()), "/w/hidden.c:1:1: note: n\n");
 
   const std::string json = print(true, false);

@@ -5,6 +5,8 @@
 
 #include <cstdlib>
 
+#include "platform/FileSystem.h"
+
 namespace vantrel {
 namespace {
 
@@ -32,6 +34,10 @@ class EnvironmentTest : public ::testing::Test {
 // A name matches in any letter case; among several matches the exact case wins, whichever comes
 // first in the block.
 TEST_F(EnvironmentTest, LookupIgnoresCaseButPrefersExactCase) {
+  if (platform::kWindowsPaths) {
+    GTEST_SKIP() << "Windows holds no two variables that differ in letter case alone, nor an "
+                    "empty one";
+  }
   Set(Name("Mixed"), "mixed");
   Set(Name("MIXED"), "upper");
   Set(Name("Only"), "only");
@@ -83,6 +89,7 @@ class ScopedEnvironmentBlock {
 // The picker's list: every name in block order, repeated and odd ones included, the nameless
 // drive entries of Windows left out.
 TEST(EnvironmentVariableNamesTest, NamesInBlockOrderWithoutEmptyNames) {
+  if (platform::kWindowsPaths) GTEST_SKIP() << "Windows' block is the system's, not environ";
   const ScopedEnvironmentBlock block(
       {"Path=/bin", "=C:=C:\\dir", "HOME=/root", "PATH=/usr/bin", "=", "NOEQUALS", "E=", "x=a=b"});
   EXPECT_EQ(EnvironmentVariableNames(),
@@ -96,6 +103,7 @@ TEST(EnvironmentVariableNamesTest, NamesInBlockOrderWithoutEmptyNames) {
 }
 
 TEST(EnvironmentVariableNamesTest, EmptyBlockGivesNoNames) {
+  if (platform::kWindowsPaths) GTEST_SKIP() << "Windows' block is the system's, not environ";
   const ScopedEnvironmentBlock block({});
   EXPECT_TRUE(EnvironmentVariableNames().empty());
   EXPECT_EQ(GetEnvironmentVariableNoCase("PATH"), std::nullopt);

@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "common/HistoryCopy.h"
+#include "platform/FileSystem.h"
 #include "support/TempDir.h"
 
 namespace vantrel {
@@ -18,12 +19,16 @@ using testing::WriteFile;
 // case, then the whole name in another letter case; folders never; a new name otherwise.
 TEST(ItemFileTest, FindsTheFileWhateverItsLetterCase) {
   ScopedTempDir dir;
-  for (const char* file : {"Upper.INI", "Both.ini", "Both.INI", "Build.ini",
-                           "\xDC"
-                           "bung.ini",
-                           "x.Flt"}) {
+  // A Latin-1 name written by an older tool; Windows keeps names in UTF-16, so there it is the
+  // same name in UTF-8. Windows cannot hold two names that differ in letter case alone.
+  const char* const upper_u = platform::kWindowsPaths ? "\xC3\x9C"
+                                                        "bung.ini"
+                                                      : "\xDC"
+                                                        "bung.ini";
+  for (const char* file : {"Upper.INI", "Both.ini", "Build.ini", upper_u, "x.Flt"}) {
     WriteFile(dir / file, "");
   }
+  if (!platform::kWindowsPaths) WriteFile(dir / "Both.INI", "");
   std::filesystem::create_directory(dir / "Folder.ini");
   struct Case {
     const char* name;
@@ -37,9 +42,7 @@ TEST(ItemFileTest, FindsTheFileWhateverItsLetterCase) {
       {"BUILD", ".ini", "Build.ini"},
       {"\xC3\xBC"
        "bung",
-       ".ini",
-       "\xDC"
-       "bung.ini"},
+       ".ini", upper_u},
       {"X", ".flt", "x.Flt"},
       {"Folder", ".ini", "Folder.ini"},  // a folder: the name a new file would get
       {"Missing", ".ini", "Missing.ini"},
@@ -55,13 +58,43 @@ TEST(ItemFileTest, FindsTheFileWhateverItsLetterCase) {
   EXPECT_FALSE(FolderHoldsNameNoCase(dir.path(), "Uppe.ini"));
 }
 
+// A new item's name is safe on every system only without any system's separator; on Windows
+// the names kept for devices are refused too, in every spelling the system takes for them.
+TEST(ItemFileTest, SafeNewItemNames) {
+  struct Case {
+    const char* name;
+    bool safe_on_linux;
+    bool safe_on_windows;
+  };
+  const Case cases[] = {
+      {"Build", true, true},       {"gcc.strict", true, true}, {"CONSOLE", true, true},
+      {"nul1", true, true},        {"COM10", true, true},      {"LPT0", true, true},
+      {"con_x", true, true},       {".nul", true, true},       {"a/b", false, false},
+      {"a\\b", false, false},      {"..", false, false},       {"C:x", true, false},
+      {"CON", true, false},        {"con", true, false},       {"Nul.ini", true, false},
+      {"nul.tar.gz", true, false}, {"aux.", true, false},      {"PRN ", true, false},
+      {"prn. .", true, false},     {"CON .x", true, false},    {"COM1", true, false},
+      {"com9", true, false},       {"LPT1", true, false},      {"lpt9.flt", true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string("\"") + c.name + "\"");
+    EXPECT_EQ(IsSafeNewItemName(c.name),
+              platform::kWindowsPaths ? c.safe_on_windows : c.safe_on_linux);
+  }
+}
+
 // Copies take the next free number from where the caller says, skip anything at a number (a
 // dangling link too, which would otherwise block every later copy), and never overwrite.
 TEST(HistoryCopyTest, TakesTheNextFreeNumber) {
   ScopedTempDir dir;
   WriteFile(dir / "P.ini", "one");
   EXPECT_EQ(CopyIntoHistory(dir.path(), "P.ini"), 0u);  // makes the history folder
-  std::filesystem::create_symlink(dir / "nowhere", dir / "__History/P.ini~1~");
+  // A dangling link where links are made; an ordinary file on Windows.
+  if (platform::kWindowsPaths) {
+    WriteFile(dir / "__History/P.ini~1~", "other");
+  } else {
+    std::filesystem::create_symlink(dir / "nowhere", dir / "__History/P.ini~1~");
+  }
   WriteFile(dir / "P.ini", "two");
   EXPECT_EQ(CopyIntoHistory(dir.path(), "P.ini"), 2u);
   EXPECT_EQ(ReadFile(dir / "__History/P.ini~0~"), "one");

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "platform/FileSystem.h"
 #include "support/TempDir.h"
 
 namespace vantrel {
@@ -64,6 +65,19 @@ TEST(EditorCommandTest, DesignedEntriesComeFirstThenThisPlatformsEditors) {
             }));
 }
 
+// Whether `found` is the file `expected`. POSIX gives the name as it is on disk; Windows finds a
+// file by any spelling of its name, and there the name is given as asked, with its delimiters.
+::testing::AssertionResult IsFile(const std::optional<std::string>& found,
+                                  const std::string& expected) {
+  if (!found) return ::testing::AssertionFailure() << "nothing found, not " << expected;
+  const bool same =
+      platform::kWindowsPaths
+          ? std::filesystem::equivalent(ScopedTempDir::Path(*found), ScopedTempDir::Path(expected))
+          : *found == expected;
+  if (same) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << *found << " is not " << expected;
+}
+
 TEST(EditorCommandTest, FindsTheFileUnderTheSourcePathsInOrder) {
   ScopedTempDir dir;
   std::filesystem::create_directories(dir / "one");
@@ -78,17 +92,19 @@ TEST(EditorCommandTest, FindsTheFileUnderTheSourcePathsInOrder) {
   OutputLog log;
   const std::vector<std::string> paths = {dir / "one", "%VANTREL_TEST_SRC%/", dir / "three"};
   // Under the second path, found without regard to case; the name on disk is given.
-  EXPECT_EQ(FindSourceFile(paths, "main.src", log), dir / "two/MAIN.SRC");
-  EXPECT_EQ(FindSourceFile(paths, "sub\\util.c", log), dir / "two/Sub/Util.C");
-  EXPECT_EQ(FindSourceFile({dir / "three", dir / "two"}, "main.src", log), dir / "three/main.src");
+  EXPECT_TRUE(IsFile(FindSourceFile(paths, "main.src", log), dir / "two/MAIN.SRC"));
+  EXPECT_TRUE(IsFile(FindSourceFile(paths, "sub\\util.c", log), dir / "two/Sub/Util.C"));
+  EXPECT_TRUE(IsFile(FindSourceFile({dir / "three", dir / "two"}, "main.src", log),
+                     dir / "three/main.src"));
   EXPECT_FALSE(FindSourceFile(paths, "dir.c", log));  // a folder is no file
   EXPECT_FALSE(FindSourceFile(paths, "", log));
   EXPECT_FALSE(FindSourceFile(paths, dir / "three/main.src", log));  // absolute: appended anyway
   EXPECT_FALSE(FindSourceFile({}, "main.src", log));
   EXPECT_TRUE(log.empty());
 
-  EXPECT_EQ(FindSourceFile({"%VANTREL_TEST_NOT_SET%" + dir.path() + "three"}, "main.src", log),
-            dir / "three/main.src");
+  EXPECT_TRUE(
+      IsFile(FindSourceFile({"%VANTREL_TEST_NOT_SET%" + dir.path() + "three"}, "main.src", log),
+             dir / "three/main.src"));
   ASSERT_EQ(log.size(), 1u);
   EXPECT_EQ(log[0].text, "Couldn't find Environment Var: VANTREL_TEST_NOT_SET");
 }
@@ -115,12 +131,14 @@ TEST(EditorCommandTest, FindsToolNamedFilesFromTheStartDirectory) {
     OutputLog log;
     return FindErrorFile(paths, record, log);
   };
-  EXPECT_EQ(find("sub/a.c"), dir / "start/sub/a.c");              // the start directory first
-  EXPECT_EQ(find("b.c"), dir / "paths/one/b.c");                  // then the source paths
-  EXPECT_EQ(find("upper.c"), dir / "paths/two/upper.c");          // an exact name anywhere first
-  EXPECT_EQ(find("MIXED.H"), dir / "paths/two/Mixed.h");          // then without regard to case
-  EXPECT_EQ(find(dir / "paths/two/B.C"), dir / "paths/two/B.C");  // absolute: as it is
-  EXPECT_EQ(find(dir / "PATHS/TWO/b.c"), dir / "paths/two/B.C");
+  EXPECT_TRUE(IsFile(find("sub/a.c"), dir / "start/sub/a.c"));  // the start directory first
+  EXPECT_TRUE(IsFile(find("b.c"), dir / "paths/one/b.c"));      // then the source paths
+  if (!platform::kWindowsPaths) {  // Windows finds start/Upper.C by the name asked
+    EXPECT_TRUE(IsFile(find("upper.c"), dir / "paths/two/upper.c"));  // an exact name first
+  }                                                                 // an exact name anywhere first
+  EXPECT_TRUE(IsFile(find("MIXED.H"), dir / "paths/two/Mixed.h"));  // then without regard to case
+  EXPECT_TRUE(IsFile(find(dir / "paths/two/B.C"), dir / "paths/two/B.C"));  // absolute: as it is
+  EXPECT_TRUE(IsFile(find(dir / "PATHS/TWO/b.c"), dir / "paths/two/B.C"));
   EXPECT_FALSE(find("none.c"));
   EXPECT_FALSE(find("sub"));  // a folder is no file
   EXPECT_FALSE(find(""));
@@ -128,7 +146,7 @@ TEST(EditorCommandTest, FindsToolNamedFilesFromTheStartDirectory) {
   // A Keil record (no start directory) is looked for under the source paths only.
   TFileError keil("b.c", 1, false);
   OutputLog log;
-  EXPECT_EQ(FindErrorFile({dir / "paths/two"}, keil, log), dir / "paths/two/B.C");
+  EXPECT_TRUE(IsFile(FindErrorFile({dir / "paths/two"}, keil, log), dir / "paths/two/B.C"));
   keil.SourceFile = dir / "paths/one/b.c";
   EXPECT_FALSE(FindErrorFile(paths, keil, log));
 }

@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "common/AppError.h"
+#include "platform/FileSystem.h"
 #include "support/TempDir.h"
 
 namespace vantrel {
@@ -60,10 +61,18 @@ TEST(FilterFilesTest, NewNameCheck) {
                         {"Keil.flt", false},
                         // the same name ignoring letter case, as on Windows
                         {"keil", false},
-                        {"KEIL.FLT", false}};
+                        {"KEIL.FLT", false},
+                        // Windows keeps these for devices; elsewhere they are ordinary names
+                        {" nul ", !platform::kWindowsPaths},
+                        {"Com1.x", !platform::kWindowsPaths}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.typed);
     EXPECT_EQ(NewFilterNameAcceptable(dir.path(), c.typed), c.accepted);
+  }
+  // Creating refuses what the check refuses, so no caller can make a file outside the folder.
+  EXPECT_THROW(CreateFilterFile(dir.path(), "../x"), AppError);
+  if (platform::kWindowsPaths) {
+    EXPECT_THROW(CreateFilterFile(dir.path(), "aux"), AppError);
   }
 }
 

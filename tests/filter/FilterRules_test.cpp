@@ -4,10 +4,11 @@
 
 #include <sys/stat.h>
 #include <unistd.h>
-#include <filesystem>
 
+#include <filesystem>
 #include <string>
 
+#include "platform/FileSystem.h"
 #include "support/TempDir.h"
 
 namespace vantrel {
@@ -234,6 +235,9 @@ TEST(LoadFilterRulesTest, NameWithDotMapsToFltFile) {
 // The file a filter name stands for whatever its letter case on disk: the exact file first, then
 // another case of the extension, then of the whole name; the run reads what the editor opens.
 TEST(LoadFilterRulesTest, FindsTheFileWhateverItsLetterCase) {
+  if (platform::kWindowsPaths) {
+    GTEST_SKIP() << "Windows holds no two files whose names differ in letter case alone";
+  }
   ScopedTempDir dir;
   WriteFile(dir / "Audit.FLT", "\"audit\",0,delete\r\n");
   WriteFile(dir / "Exact.flt", "\"exact\",0,delete\r\n");
@@ -269,16 +273,21 @@ TEST(LoadFilterRulesTest, FolderAtThePathIsUnreadable) {
 
 // A symbolic link that loops onto itself is there but cannot be read.
 TEST(LoadFilterRulesTest, LoopingLinkIsUnreadable) {
+#ifdef _WIN32
+  GTEST_SKIP() << "symbolic links are POSIX-only here";
+#else
   ScopedTempDir dir;
   const std::string path = dir / "loop.flt";
   ASSERT_EQ(::symlink(path.c_str(), path.c_str()), 0);
   LoadedFilter loaded = LoadFilterRules("loop", dir.path());
   EXPECT_TRUE(loaded.rules.empty());
   EXPECT_EQ(loaded.message, "Can't read filter: " + path);
+#endif
 }
 
 // A file without read permission is reported as unreadable.
 TEST(LoadFilterRulesTest, UnreadableFileIsReported) {
+  if (platform::kWindowsPaths) GTEST_SKIP() << "Windows files have no read permission bit";
   ScopedTempDir dir;
   const std::string path = dir / "locked.flt";
   WriteFile(path, "\"a\",0,delete\r\n");

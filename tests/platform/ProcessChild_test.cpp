@@ -14,11 +14,13 @@
 #include "platform/Process.h"
 #include "platform/ProcessWatch.h"
 #include "support/TempDir.h"
+#include "support/TestChild.h"
 
 namespace vantrel::platform {
 namespace {
 
 using namespace std::chrono_literals;
+using testing::ChildPath;
 using testing::Clock;
 using testing::kLongWait;
 using testing::kPrompt;
@@ -28,17 +30,10 @@ using testing::Watch;
 using testing::Watched;
 
 #ifdef _WIN32
-constexpr const char* kChildName = "vantrel_test_child.exe";
-constexpr std::uint32_t kAccessViolation = 0xC0000005;
 constexpr std::uint32_t kEndedTree = 0xC000013A;
 #else
-constexpr const char* kChildName = "vantrel_test_child";
-constexpr std::uint32_t kAccessViolation = 128 + 11;  // SIGSEGV
-constexpr std::uint32_t kEndedTree = 128 + 15;        // SIGTERM
+constexpr std::uint32_t kEndedTree = 128 + 15;  // SIGTERM
 #endif
-
-// The helper is built beside the test programs.
-std::string ChildPath() { return ExecutableDirectory() + kChildName; }
 
 std::optional<std::string> StartChild(Process& process, std::vector<std::string> steps,
                                       const std::string& work_dir = ".") {
@@ -59,7 +54,7 @@ TEST(ProcessChildTest, ReportsExitCodeAndOutputInWriteOrder) {
       {"stderr interleaved with stdout", {"out:a\\n", "err:b\\n", "out:c\\n"}, 0, "a\nb\nc\n"},
       {"last line without line end", {"out:one\\nlast", "exit:5"}, 5, "one\nlast"},
       {"stdin at its end at once", {"stdin", "out:done"}, 0, "done"},
-      {"a crash", {"out:before\\n", "crash"}, kAccessViolation, "before\n"},
+      {"a crash", {"out:before\\n", "crash"}, testing::kCrashExitCode, "before\n"},
 #ifdef _WIN32
       // 259 is STILL_ACTIVE, which GetExitCodeProcess also gives for a running process.
       {"exit code 259", {"exit:259"}, 259, ""},

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "common/AppError.h"
+#include "platform/FileSystem.h"
 #include "support/TempDir.h"
 
 namespace vantrel {
@@ -36,6 +37,7 @@ TEST(IniFileTest, MissingFileReadsEmptyAndIsCreatedByAWrite) {
 }
 
 TEST(IniFileTest, WriteKeepsPermissionsAndLeavesNoTemporaryFile) {
+  if (platform::kWindowsPaths) GTEST_SKIP() << "Windows files have no permission bits";
   ScopedTempDir dir;
   WriteFile(dir / "p.ini", "[S]\r\nk=v\r\n");
   ::chmod((dir / "p.ini").c_str(), 0640);
@@ -163,6 +165,7 @@ TEST(IniFileTest, LfFileGetsNoCarriageReturn) {
 // A project file reached through a symbolic link, or one of several hard links, stays so: the
 // write lands in the one file that every name shows.
 TEST(IniFileTest, WritesReachTheFileBehindEveryLink) {
+  if (platform::kWindowsPaths) GTEST_SKIP() << "symbolic links are POSIX-only here";
   ScopedTempDir dir;
   WriteFile(dir / "real.ini", "[S]\r\nk=v\r\n");
   std::filesystem::create_symlink("real.ini", dir / "link.ini");

@@ -3,6 +3,7 @@
 // something else. One small fixture file per case.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -144,8 +145,19 @@ TEST_F(ProjectFileEdgesTest, UpperCaseExtensionIsTheFileUsed) {
   project.WriteCommandField("Command", "make");
   EXPECT_EQ(project.FilePath(), dir_ / "Upper.INI");
   EXPECT_EQ(IniFile(dir_ / "Upper.INI").Load().Read("Command1", "Command"), "make");
-  EXPECT_FALSE(std::filesystem::exists(dir_ / "Upper.ini"));
-  EXPECT_TRUE(std::filesystem::exists(dir_ / "__History/Upper.INI~0~"));
+  // No second spelling of the file appears, and the backup is named after the file's own; the
+  // listing is asked, since Windows finds a file by any spelling of its name.
+  const auto names = [](const std::string& folder) {
+    std::vector<std::string> found;
+    for (const auto& entry : std::filesystem::directory_iterator(ScopedTempDir::Path(folder))) {
+      const std::u8string name = entry.path().filename().u8string();
+      found.emplace_back(name.begin(), name.end());
+    }
+    std::sort(found.begin(), found.end());
+    return found;
+  };
+  EXPECT_EQ(names(dir_.path()), (std::vector<std::string>{"Upper.INI", "__History"}));
+  EXPECT_EQ(names(dir_ / "__History"), std::vector<std::string>{"Upper.INI~0~"});
 }
 
 // Typing into a field takes one backup per burst: at its first keystroke, again after another

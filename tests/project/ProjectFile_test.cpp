@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "common/AppError.h"
+#include "platform/FileSystem.h"
 #include "project/IniFile.h"
 #include "support/TempDir.h"
 
@@ -278,7 +279,7 @@ TEST_F(ProjectFileTest, UnloadAndFolderChange) {
   project.WriteCommandField("Title", "changed");
   EXPECT_EQ(File("P"), before);
   project.SetProjectDir("/some/folder");
-  EXPECT_EQ(project.ProjectDir, "/some/folder/");
+  EXPECT_EQ(project.ProjectDir, std::string("/some/folder") + platform::kPathDelimiter);
 }
 
 TEST_F(ProjectFileTest, SourcePathsRoundTripAndStaleKeysStay) {

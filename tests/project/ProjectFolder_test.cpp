@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "common/AppError.h"
+#include "platform/FileSystem.h"
 #include "support/TempDir.h"
 
 namespace vantrel {
@@ -27,15 +28,20 @@ class SettleProjectDirTest : public ::testing::Test {
 
 TEST_F(SettleProjectDirTest, StoredFolderIsUsedAsItIs) {
   SettledProjectDir settled = SettleProjectDir(root_ / "mine", root_ / "docs", root_ / "exe");
-  EXPECT_EQ(settled.project_dir, root_ / "mine/");
+  EXPECT_EQ(settled.project_dir, platform::WithTrailingDelimiter(root_ / "mine"));
   EXPECT_EQ(settled.first_page, FirstPage::kViewOutput);
   EXPECT_FALSE(std::filesystem::exists(root_ / "mine"));  // a stored folder is never created
   EXPECT_EQ(SettleProjectDir(root_ / "x/", std::nullopt, "").project_dir, root_ / "x/");
 }
 
+// The default folder's path, as the system writes it: "Vantrel" and the delimiter after `base`.
+std::string DefaultFolder(const std::string& base) {
+  return base + platform::kPathDelimiter + "Vantrel" + platform::kPathDelimiter;
+}
+
 TEST_F(SettleProjectDirTest, FirstStartMakesAndSeedsTheDefaultFolder) {
   SettledProjectDir settled = SettleProjectDir("", root_ / "docs", root_ / "exe/");
-  EXPECT_EQ(settled.project_dir, root_ / "docs/Vantrel/");
+  EXPECT_EQ(settled.project_dir, DefaultFolder(root_ / "docs"));
   EXPECT_EQ(settled.first_page, FirstPage::kOptions);
   EXPECT_EQ(ReadFile(root_ / "docs/Vantrel/Default.ini"), "seed project");
   EXPECT_EQ(ReadFile(root_ / "docs/Vantrel/Keilv312.flt"), "seed filter");
@@ -43,7 +49,7 @@ TEST_F(SettleProjectDirTest, FirstStartMakesAndSeedsTheDefaultFolder) {
 
 TEST_F(SettleProjectDirTest, WithoutDocumentsFolderTheExecutableFolderIsTheBase) {
   SettledProjectDir settled = SettleProjectDir("", std::nullopt, root_ / "exe");
-  EXPECT_EQ(settled.project_dir, root_ / "exe/Vantrel/");
+  EXPECT_EQ(settled.project_dir, DefaultFolder(root_ / "exe"));
   EXPECT_TRUE(std::filesystem::exists(root_ / "exe/Vantrel/Default.ini"));
 }
 
@@ -69,7 +75,7 @@ TEST_F(SettleProjectDirTest, SeedFilesAreLookedForBesideTheExecutableThenInShare
   std::filesystem::create_directories(root_ / "usr/share/vantrel");
   WriteFile(root_ / "usr/share/vantrel/Default.ini", "installed project");
   WriteFile(root_ / "usr/share/vantrel/Keilv312.flt", "installed filter");
-  EXPECT_EQ(SettleProjectDir("", root_ / "docs", bin).project_dir, root_ / "docs/Vantrel/");
+  EXPECT_EQ(SettleProjectDir("", root_ / "docs", bin).project_dir, DefaultFolder(root_ / "docs"));
   EXPECT_EQ(ReadFile(root_ / "docs/Vantrel/Default.ini"), "installed project");
   EXPECT_EQ(ReadFile(root_ / "docs/Vantrel/Keilv312.flt"), "installed filter");
 
@@ -105,10 +111,13 @@ TEST(ProjectFolderTest, NewNameCheck) {
   ScopedTempDir dir;
   WriteFile(dir / "New Project.ini", "");
   WriteFile(dir / "Default.INI", "");
-  WriteFile(dir /
-                "\xDC"
-                "bung.ini",
-            "");  // a Latin-1 name written by an older tool
+  // A Latin-1 name written by an older tool; Windows keeps names in UTF-16, so there it is the
+  // same name in UTF-8.
+  WriteFile(dir / (platform::kWindowsPaths ? "\xC3\x9C"
+                                             "bung.ini"
+                                           : "\xDC"
+                                             "bung.ini"),
+            "");
   struct Case {
     const char* typed;
     bool accepted;
@@ -131,6 +140,9 @@ TEST(ProjectFolderTest, NewNameCheck) {
       {"\xC3\xBC"
        "bung",
        false},  // "übung" beside the Latin-1 "Übung"
+      // Windows keeps these for devices; elsewhere they are ordinary names
+      {"NUL", !platform::kWindowsPaths},
+      {"lpt1.old", !platform::kWindowsPaths},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string("\"") + c.typed + "\"");
@@ -162,7 +174,7 @@ TEST(ProjectFolderTest, CreateDuplicateDelete) {
   EXPECT_FALSE(CopyProjectFile(dir.path(), "Build", "../Outside"));
 
   EXPECT_FALSE(CopyProjectFile(dir.path(), "Build", "other"));  // differs only in letter case
-  EXPECT_FALSE(std::filesystem::exists(dir / "other.ini"));
+  EXPECT_EQ(ReadFile(dir / "Other.ini"), "mine");
   EXPECT_FALSE(CopyProjectFile(dir.path(), "Build", "  "));
 
   // Deleting keeps a copy in the history, so that nothing is ever lost.
@@ -177,6 +189,7 @@ TEST(ProjectFolderTest, CreateDuplicateDelete) {
 // A backslash is no path separator here: a project named so by another program copies and deletes
 // like any other, though no new name may hold one (the folder may be shared with Windows).
 TEST(ProjectFolderTest, ListedNameWithBackslashCopiesAndDeletes) {
+  if (platform::kWindowsPaths) GTEST_SKIP() << "a backslash separates folders on Windows";
   ScopedTempDir dir;
   WriteFile(dir / "a\\b.ini", "content");
   EXPECT_TRUE(IsListedProjectName("a\\b"));

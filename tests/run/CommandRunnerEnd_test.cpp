@@ -1,5 +1,7 @@
-// How runs end: a command's end ends its run whatever it left running, a suspended child is
-// ended, and Stop ends the run and the command's whole process tree.
+// How runs end on POSIX, where the shell's own means make the trees: a command's end ends its
+// run whatever it left running (memory stays bounded however fast a grandchild writes), a
+// suspended child is ended, and Stop ends the command's whole process tree. What every system
+// shares is in CommandRunner_test.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <unistd.h>
@@ -216,98 +218,6 @@ TEST_F(RunEndTest, StopDuringAHugeOutput) {
   // The last number may be cut where the reading stopped.
   for (std::size_t i = 1; i + 2 < log.size(); ++i) ASSERT_EQ(log[i], std::to_string(i));
   EXPECT_TRUE(std::to_string(log.size() - 2).starts_with(log[log.size() - 2]));
-}
-
-// A Stop where no child runs ends the run at its next step: between two pieces, between two
-// commands, during the second piece, and when no child is started at all ("Don't run
-// command"). Nothing further starts, and "Stopped" ends the log.
-TEST_F(RunEndTest, StopEndsTheRunAtItsNextStep) {
-  struct Case {
-    const char* name;
-    std::vector<const char*> commands;  // titled A, B, C, ...
-    bool dont_run;
-    std::function<void()>* hook;  // where the test calls Stop
-    const char* stop_after;       // once the log holds this line; nullptr: at the first call
-    std::vector<std::string> log;
-    const char* started;
-  };
-  const Case cases[] = {
-      {"second piece running",
-       {"sleep 0.2;sleep 100"},
-       false,
-       &host_.on_wait,
-       "...Finished",
-       {"Running Command: A", "...Finished", "Stopped"},
-       "A 1/1"},
-      {"between pieces",
-       {"echo one;echo two"},
-       false,
-       &host_.on_rebuild,
-       "...Finished",
-       {"Running Command: A", "one", "...Finished", "Stopped"},
-       "A 1/1"},
-      {"between commands",
-       {"echo one", "echo two"},
-       false,
-       &host_.on_enable,
-       nullptr,
-       {"Running Command: A", "one", "...Finished", "Stopped"},
-       "A 1/2"},
-      {"no child at all",
-       {"echo one", "echo two", "echo three"},
-       true,
-       &host_.on_rebuild,
-       nullptr,
-       {"Running Command: A", "Stopped"},
-       "A 1/3"},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    project_.LoadProject(c.name, nullptr);  // a fresh, empty project
-    host_.Reset();
-    char title = 'A';
-    for (const char* command : c.commands) Add(std::string(1, title++), command);
-    *c.hook = [&] {
-      if (!c.stop_after || LogHas(c.stop_after)) runner_.Stop();
-    };
-    RunOptions options;
-    options.dont_run = c.dont_run;
-    const auto start = Clock::now();
-    EXPECT_FALSE(runner_.RunAllButtonClick(options));
-    EXPECT_LT(Clock::now() - start, 5s);
-    EXPECT_EQ(Log(), c.log);
-    EXPECT_EQ(host_.started, std::vector<std::string>{c.started});
-    EXPECT_EQ(host_.finished, std::vector<std::string>{"stopped"});
-    EXPECT_TRUE(host_.red);
-    EXPECT_TRUE(runner_.Stopped());
-  }
-}
-
-// Requests during a run are ignored; Stop ends it. Stop with no run does nothing, and a new run
-// starts unstopped.
-TEST_F(RunEndTest, RequestsDuringARunAreIgnoredAndStopEndsIt) {
-  Add("Slow", "sleep 30;echo never");
-  const std::int32_t next = Add("Next", "echo next");
-  bool nested_ran = false;
-  host_.on_wait = [&] {
-    if (!nested_ran) {
-      nested_ran = true;
-      runner_.RunButtonClick({});  // F8 during the run: ignored, the log is not cleared
-      EXPECT_TRUE(runner_.Busy());
-      runner_.Stop();
-    }
-  };
-  auto start = Clock::now();
-  EXPECT_FALSE(runner_.RunAllButtonClick({}));
-  EXPECT_LT(Clock::now() - start, 5s);
-  EXPECT_EQ(Log(), (std::vector<std::string>{"Running Command: Slow", "Stopped"}));
-
-  host_.Reset();
-  runner_.Stop();
-  EXPECT_TRUE(runner_.RunCommand(next, {}));
-  EXPECT_FALSE(runner_.Stopped());
-  EXPECT_EQ(host_.finished, std::vector<std::string>{"succeeded"});
-  EXPECT_EQ(Log().back(), "...Finished");
 }
 
 // A child stopped by a signal would never end: the log says so, its tree is ended, and the

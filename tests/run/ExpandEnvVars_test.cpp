@@ -85,9 +85,15 @@ TEST(CommandLineTest, SplitsAtBlanksOutsideQuotes) {
 }
 
 TEST(CommandLineTest, InterpreterComesFromComspecOrIsTheShell) {
+  // Without "comspec", the system's own interpreter.
   PreparedCommand shell = PrepareCommand("make all", true, FakeEnvironment({}));
+#ifdef _WIN32
+  EXPECT_EQ(shell.cmd_line, "cmd.exe /C make all");
+  EXPECT_EQ(shell.argv, (std::vector<std::string>{"cmd.exe", "/C", "make all"}));
+#else
   EXPECT_EQ(shell.cmd_line, "/bin/sh -c make all");
   EXPECT_EQ(shell.argv, (std::vector<std::string>{"/bin/sh", "-c", "make all"}));
+#endif
 
   PreparedCommand bash = PrepareCommand("", true, FakeEnvironment({{"comspec", "/bin/bash"}}));
   EXPECT_EQ(bash.cmd_line, "/bin/bash -c ");

@@ -5,6 +5,7 @@
 //   flood:N     writes N bytes ("x", a line end after every 99) to stdout
 //   sleep:MS    sleeps MS milliseconds
 //   stdin       copies stdin to stdout until its end
+//   close       closes stdout and stderr (a program that goes on without output)
 //   args        writes each later argument in brackets on a line of its own, and stops
 //   crash       ends by writing through a null pointer
 //   exit:N      ends with exit code N
@@ -133,6 +134,9 @@ int main(int argc, char** argv) {
       while (std::size_t got = std::fread(buffer, 1, sizeof buffer, stdin)) {
         Write(stdout, std::string_view(buffer, got));
       }
+    } else if (name == "close") {
+      std::fclose(stdout);
+      std::fclose(stderr);
     } else if (name == "args") {
       for (int j = i + 1; j < argc; ++j) Write(stdout, "[" + std::string(argv[j]) + "]\n");
       return 0;
