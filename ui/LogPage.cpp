@@ -78,7 +78,7 @@ void LogPage::NextErrorClick(bool forward) {
     current = static_cast<std::size_t>(view->currentIndex().row());
   const std::optional<std::size_t> row = NextErrorRow(
       static_cast<std::size_t>(model_.rowCount()), current, forward, [this](std::size_t at) {
-        const TFileError* record = model_.Line(static_cast<int>(at)).error;
+        const std::optional<TFileErrorView> record = model_.Line(static_cast<int>(at)).error;
         return record && record->Located() ? record->Severity : ErrorSeverity::kNone;
       });
   if (!row) {
@@ -161,7 +161,7 @@ void LogPage::OutputFontButtonClick() {
 void LogPage::OutputListBoxDblClick() {
   const QModelIndex focused = page_.OutputListBox->currentIndex();
   if (!focused.isValid()) return;
-  const TFileError* found_record = model_.Line(focused.row()).error;
+  const std::optional<TFileErrorView> found_record = model_.Line(focused.row()).error;
   // A line that names no place has nothing to open.
   if (!found_record || !found_record->Located()) return;
   // A double click on a place always answers: what could not be done is said in the status bar.
@@ -172,7 +172,7 @@ void LogPage::OutputListBoxDblClick() {
   }
   // A copy: the search may add "Couldn't find Environment Var: " lines to the log, which are
   // shown at once.
-  const TFileError record = *found_record;
+  const TFileError record = found_record->Copy();
   const std::optional<std::string> found = FindErrorFile(project_.SourcePaths, record, log_);
   page_.OutputListBox->ShowNewLines();
   if (!found) {

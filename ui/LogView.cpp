@@ -73,7 +73,7 @@ QVariant LogModel::data(const QModelIndex& index, int role) const {
       return ToQt(Line(index.row()).text);
     case Qt::ToolTipRole: {
       // The location hint, for lines that name a line of a source file.
-      const TFileError* record = Line(index.row()).error;
+      const std::optional<TFileErrorView> record = Line(index.row()).error;
       if (!record || record->SourceLine == 0) return {};
       QString hint =
           ToQt(record->SourceFile) + QStringLiteral(" @ ") + QString::number(record->SourceLine);

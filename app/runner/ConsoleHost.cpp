@@ -56,10 +56,10 @@ LogPrinter::LogPrinter(const OutputLog& log, std::FILE* out, bool unfiltered, bo
       interactive_(::isatty(::fileno(out)) != 0),
       colour_(PrintsColour(colour, interactive_)) {}
 
-std::string LogPrinter::GnuLine(std::string_view text, const TFileError& error) {
+std::string LogPrinter::GnuLine(std::string_view text, const TFileErrorView& error) {
   std::string line;
   if (!error.StartDir.empty() && !error.SourceFile.starts_with(platform::kPathDelimiter)) {
-    line = platform::WithTrailingDelimiter(error.StartDir);
+    line = platform::WithTrailingDelimiter(std::string(error.StartDir));
   }
   line += error.SourceFile;
   line += ':';
@@ -87,7 +87,7 @@ void LogPrinter::LinesAppended(std::size_t first) {
       nlohmann::ordered_json object;
       object["text"] = line.text;
       if (line.error) {
-        object["file"] = line.error->SourceFile;
+        object["file"] = std::string(line.error->SourceFile);
         object["line"] = line.error->SourceLine;
         object["column"] = line.error->SourceColumn;
         object["severity"] = std::string(SeverityName(line.error->Severity));

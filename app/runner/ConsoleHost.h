@@ -68,7 +68,7 @@ class LogPrinter : public OutputLog::Listener {
   void Cleared() override {}
 
   // A located line in the GNU format, without a line end.
-  static std::string GnuLine(std::string_view text, const TFileError& error);
+  static std::string GnuLine(std::string_view text, const TFileErrorView& error);
 
  private:
   const OutputLog& log_;

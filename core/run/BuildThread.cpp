@@ -28,7 +28,7 @@ constexpr std::chrono::milliseconds kKillWait{500};
 constexpr std::size_t kMaxQueuedBatches = 4;
 // The pipe is read in pieces of this size, and handed over in batches of about this much.
 constexpr std::size_t kReadSize = 256 * 1024;
-constexpr std::size_t kBatchBytes = 1024 * 1024;
+constexpr std::size_t kBatchBytes = 256 * 1024;
 constexpr std::size_t kBatchLines = 64 * 1024;
 
 // The command's rules; what the filter has to say about its file goes to the log at once, so it

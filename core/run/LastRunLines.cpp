@@ -5,7 +5,7 @@ namespace vantrel {
 std::vector<std::string> LastRunLines(const OutputLog& log, std::string_view title) {
   constexpr std::string_view kStart = "Running Command: ";
   const auto is_start = [&](const OutputLog::Line& line) {
-    return line.error == nullptr && line.text.starts_with(kStart);
+    return !line.error && line.text.starts_with(kStart);
   };
   std::size_t start = log.size();
   for (std::size_t i = log.size(); i-- > 0;) {
@@ -18,7 +18,7 @@ std::vector<std::string> LastRunLines(const OutputLog& log, std::string_view tit
   std::vector<std::string> lines;
   for (std::size_t i = start + 1; i < log.size(); ++i) {
     const OutputLog::Line line = log[i];
-    if (line.error == nullptr) {
+    if (!line.error) {
       // The program's own lines between (an unknown variable, say) are no output.
       if (line.text == "...Finished" || is_start(line)) break;
       continue;

@@ -13,27 +13,16 @@ TFileError LineBatch::Entry::Error() const {
   return error;
 }
 
-bool LineBatch::Entry::Matches(const TFileError& error) const {
-  return error.SourceFile == source_file && error.SourceLine == source_line &&
-         error.Hidden == hidden && error.SourceColumn == source_column &&
-         error.Severity == severity && error.MessageStart == message_start &&
-         error.StartDir == start_dir;
-}
-
 void LineBatch::AddRecord(Record record, const LineLocation* place,
                           std::span<const StyleSpan> spans) {
-  record.spans_offset = spans_.size();
-  record.spans_count = spans.size();
+  record.spans_offset = static_cast<std::uint32_t>(spans_.size());
+  record.spans_count = static_cast<std::uint32_t>(spans.size());
   spans_.insert(spans_.end(), spans.begin(), spans.end());
-  record.file_offset = text_.size();
-  record.file_length = 0;
   if (place) {
-    record.file_length = place->source_file.size();
-    record.source_line = place->source_line;
-    record.source_column = place->source_column;
-    record.message_start = place->message_start;
-    record.severity = place->severity;
-    record.from_start_dir = !place->source_paths_only && !place->source_file.empty();
+    places_.push_back({text_.size(), place->source_file.size(), place->source_line,
+                       place->source_column, place->message_start, place->severity,
+                       !place->source_paths_only && !place->source_file.empty()});
+    record.place = static_cast<std::uint32_t>(places_.size());
     text_.append(place->source_file);
   }
   records_.push_back(record);
@@ -65,17 +54,27 @@ void LineBatch::AddTaken(std::string&& text, bool hidden, bool amends, const Lin
 LineBatch::Entry LineBatch::operator[](std::size_t index) const {
   const Record& record = records_[index];
   const std::string_view text(text_);
-  return {record.taken ? std::string_view(taken_[record.offset])
-                       : text.substr(record.offset, record.length),
-          text.substr(record.file_offset, record.file_length),
-          record.source_line,
-          record.source_column,
-          record.severity,
-          record.message_start,
-          record.from_start_dir ? std::string_view(start_dir_) : std::string_view(),
-          record.hidden,
-          record.amends,
-          std::span<const StyleSpan>(spans_).subspan(record.spans_offset, record.spans_count)};
+  Entry entry{record.taken ? std::string_view(taken_[record.offset])
+                           : text.substr(record.offset, record.length),
+              {},
+              0,
+              0,
+              ErrorSeverity::kNone,
+              0,
+              {},
+              record.hidden,
+              record.amends,
+              std::span<const StyleSpan>(spans_).subspan(record.spans_offset, record.spans_count)};
+  if (record.place != 0) {
+    const Place& place = places_[record.place - 1];
+    entry.source_file = text.substr(place.file_offset, place.file_length);
+    entry.source_line = place.source_line;
+    entry.source_column = place.source_column;
+    entry.severity = place.severity;
+    entry.message_start = place.message_start;
+    if (place.from_start_dir) entry.start_dir = start_dir_;
+  }
+  return entry;
 }
 
 std::string LineBatch::TakeText(std::size_t index) {
@@ -87,12 +86,16 @@ void LineBatch::Clear() {
   text_.clear();
   taken_.clear();
   records_.clear();
+  places_.clear();
   spans_.clear();
 }
 
 void LineBatch::ReserveLike(const LineBatch& like) {
-  text_.reserve(like.text_.size());
-  records_.reserve(like.records_.size());
+  // With a quarter more room: batches differ a little in size, and one that outgrows its room
+  // would copy everything it holds into fresh memory.
+  text_.reserve(like.text_.size() + like.text_.size() / 4);
+  records_.reserve(like.records_.size() + like.records_.size() / 4);
+  places_.reserve(like.places_.size() + like.places_.size() / 4);
 }
 
 }  // namespace vantrel

@@ -40,8 +40,6 @@ class LineBatch {
     std::span<const StyleSpan> spans;
 
     TFileError Error() const;
-    // The record of this line equals `error`.
-    bool Matches(const TFileError& error) const;
   };
 
   // The folder the command of these lines started in: given to each line whose file is named
@@ -71,23 +69,27 @@ class LineBatch {
   void ReserveLike(const LineBatch& like);
 
  private:
-  // Plain numbers only, so that adding a line costs no construction beyond the copy of its text.
-  // Sizes are 64-bit: a single line may be longer than 4 GiB.
+  // Plain numbers only, so that adding a line costs no construction beyond the copy of its
+  // text, and few of them: most lines name no place, so a place is kept apart and a line's own
+  // record stays small. Text sizes are 64-bit: a single line may be longer than 4 GiB.
   struct Record {
     std::size_t offset;  // into text_, or into taken_ for a taken text
     std::size_t length;
+    std::uint32_t place;         // 0: none; otherwise 1 + index into places_
+    std::uint32_t spans_offset;  // into spans_ (a batch holds far fewer than 4G spans)
+    std::uint32_t spans_count;
+    bool hidden;
+    bool amends;
+    bool taken;
+  };
+  struct Place {
     std::size_t file_offset;  // into text_
     std::size_t file_length;
-    std::size_t spans_offset;  // into spans_
-    std::size_t spans_count;
     std::int32_t source_line;
     std::int32_t source_column;
     std::uint32_t message_start;
     ErrorSeverity severity;
     bool from_start_dir;
-    bool hidden;
-    bool amends;
-    bool taken;
   };
 
   void AddRecord(Record record, const LineLocation* place, std::span<const StyleSpan> spans);
@@ -95,6 +97,7 @@ class LineBatch {
   std::string text_;
   std::vector<std::string> taken_;
   std::vector<Record> records_;
+  std::vector<Place> places_;
   std::vector<StyleSpan> spans_;
   std::string start_dir_;
 };

@@ -31,26 +31,45 @@ void OutputLog::Reset() {
   block_first_line_ = {};
   records_ = {};
   errors_ = {};
+  names_ = {};
+  name_index_ = {};
   span_blocks_ = {};
   line_spans_ = {};
-  errors_.emplace_back("", 0, false);
-  errors_.emplace_back("", 0, true);
+  names_.emplace_back();
+  name_index_.emplace(names_.back(), 0);
+  errors_.push_back({0, 0, 0, 0, 0, ErrorSeverity::kNone, false});
+  errors_.push_back({0, 0, 0, 0, 0, ErrorSeverity::kNone, true});
   last_amendable_ = false;
 }
 
-std::uint32_t OutputLog::ErrorRecord(const LineBatch::Entry& entry) {
-  const std::uint32_t plain = entry.hidden ? kPlainHiddenRecord : kPlainRecord;
-  if (entry.Matches(errors_[plain - 1])) return plain;
+std::uint32_t OutputLog::Name(std::string_view name) {
+  // The lines of one message, and of one command, mostly name the same file and folder.
+  if (name.empty()) return 0;
+  if (names_.back() == name) return static_cast<std::uint32_t>(names_.size() - 1);
+  const auto known = name_index_.find(name);
+  if (known != name_index_.end()) return known->second;
+  names_.emplace_back(name);
+  const auto index = static_cast<std::uint32_t>(names_.size() - 1);
+  name_index_.emplace(names_.back(), index);
+  return index;
+}
+
+std::uint32_t OutputLog::ErrorRecord(const Place& place) {
+  const std::uint32_t plain = place.hidden ? kPlainHiddenRecord : kPlainRecord;
+  if (errors_[plain - 1] == place) return plain;
   // Consecutive lines mostly carry equal records (the lines of one message): they share one.
-  if (!entry.Matches(errors_.back())) errors_.push_back(entry.Error());
+  if (!(errors_.back() == place)) errors_.push_back(place);
   return static_cast<std::uint32_t>(errors_.size());
 }
 
+std::uint32_t OutputLog::ErrorRecord(const LineBatch::Entry& entry) {
+  return ErrorRecord(Place{Name(entry.source_file), Name(entry.start_dir), entry.source_line,
+                           entry.source_column, entry.message_start, entry.severity, entry.hidden});
+}
+
 std::uint32_t OutputLog::ErrorRecord(const TFileError& error) {
-  const std::uint32_t plain = error.Hidden ? kPlainHiddenRecord : kPlainRecord;
-  if (errors_[plain - 1] == error) return plain;
-  if (errors_.back() != error) errors_.push_back(error);
-  return static_cast<std::uint32_t>(errors_.size());
+  return ErrorRecord(Place{Name(error.SourceFile), Name(error.StartDir), error.SourceLine,
+                           error.SourceColumn, error.MessageStart, error.Severity, error.Hidden});
 }
 
 std::size_t OutputLog::BlockOf(std::size_t index) const {
@@ -116,8 +135,13 @@ OutputLog::Line OutputLog::operator[](std::size_t index) const {
                              [](const LineSpans& line, std::size_t at) { return line.line < at; })
                 ->spans;
   }
-  return {text.substr(begin, end - begin), record.error ? &errors_[record.error - 1] : nullptr,
-          spans};
+  std::optional<TFileErrorView> error;
+  if (record.error != 0) {
+    const Place& place = errors_[record.error - 1];
+    error = TFileErrorView{names_[place.file],  names_[place.start_dir], place.line,  place.column,
+                           place.message_start, place.severity,          place.hidden};
+  }
+  return {text.substr(begin, end - begin), error, spans};
 }
 
 void OutputLog::StoreEntry(const LineBatch& batch, LineBatch* owner, std::size_t index) {

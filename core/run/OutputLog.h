@@ -7,6 +7,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "run/LineBatch.h"
@@ -23,7 +24,8 @@ namespace vantrel {
 // Texts are kept back to back in large blocks, in line order, and each line costs an 8-byte
 // record (where its text starts, and its TFileError): a line's text ends where the next line's
 // starts, or at the end of its block. The lines that name no place share two TFileErrors (hidden
-// or not), so a log of ten million lines needs little more than its text and allocates nothing
+// or not), and a located line's TFileError is a few numbers (each file name and folder is kept
+// once), so a log of ten million lines needs little more than its text and allocates nothing
 // per line. A line too long for a block gets a block of its own, and a line a batch took whole
 // (LineBatch::AddTaken) becomes that block without a copy. Only a line with spans (colours)
 // costs more: its spans and a reference to them.
@@ -32,7 +34,7 @@ class OutputLog {
   // A line as read: valid until the log next changes.
   struct Line {
     std::string_view text;
-    const TFileError* error;  // nullptr for the program's own lines
+    std::optional<TFileErrorView> error;  // none for the program's own lines
     // How stretches of the text are drawn (the child's terminal colours); empty for a plain line.
     std::span<const StyleSpan> spans;
   };
@@ -84,6 +86,17 @@ class OutputLog {
     // 0: no record; otherwise 1 + index into errors_.
     std::uint32_t error;
   };
+  // A child's line's TFileError, its texts kept in names_.
+  struct Place {
+    std::uint32_t file;       // index into names_; 0 is the empty name
+    std::uint32_t start_dir;  // the same
+    std::int32_t line;
+    std::int32_t column;
+    std::uint32_t message_start;
+    ErrorSeverity severity;
+    bool hidden;
+    bool operator==(const Place&) const = default;
+  };
   // The spans of a line that has some.
   struct LineSpans {
     std::size_t line;
@@ -95,6 +108,9 @@ class OutputLog {
   // equal, else a new one.
   std::uint32_t ErrorRecord(const LineBatch::Entry& entry);
   std::uint32_t ErrorRecord(const TFileError& error);
+  std::uint32_t ErrorRecord(const Place& place);
+  // The index of `name` in names_, which it joins when it is new.
+  std::uint32_t Name(std::string_view name);
   // Appends a line: its text copied into the last block, or into a new one when it does not
   // fit; a text taken from a batch (`taken`, long) becomes a block of its own.
   void StoreText(std::string_view text, std::uint32_t error, std::span<const StyleSpan> spans);
@@ -121,7 +137,11 @@ class OutputLog {
   // The records of the child's lines: [0] and [1] are the plain ones (no place; not hidden and
   // hidden), shared by every line that names no place; after them one per located line, shared
   // by consecutive equal lines.
-  std::deque<TFileError> errors_;
+  std::deque<Place> errors_;
+  // Every file name and folder the places name, each once; [0] is the empty one. A deque, so
+  // that the keys of name_index_ (views of its strings) stay valid as it grows.
+  std::deque<std::string> names_;
+  std::unordered_map<std::string_view, std::uint32_t> name_index_;
   // The spans of the lines that have some, in pieces that are never reallocated once filled,
   // and which line has which, in line order.
   std::vector<std::vector<StyleSpan>> span_blocks_;

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "run/ErrorSeverity.h"
 
@@ -33,6 +34,36 @@ struct TFileError {
   bool Located() const { return !SourceFile.empty(); }
 
   bool operator==(const TFileError&) const = default;
+};
+
+// A line's record as the output log keeps it, read in place: the fields of a TFileError, with
+// the texts viewed rather than owned (valid until the log next changes). The log keeps each
+// file name once, so a located line costs a few numbers rather than two strings.
+struct TFileErrorView {
+  std::string_view SourceFile;
+  std::string_view StartDir;
+  std::int32_t SourceLine = 0;
+  std::int32_t SourceColumn = 0;
+  std::uint32_t MessageStart = 0;
+  ErrorSeverity Severity = ErrorSeverity::kNone;
+  bool Hidden = false;
+
+  bool Located() const { return !SourceFile.empty(); }
+  // A record of its own, which outlives the log's changes.
+  TFileError Copy() const {
+    TFileError error(std::string(SourceFile), SourceLine, Hidden);
+    error.StartDir.assign(StartDir);
+    error.SourceColumn = SourceColumn;
+    error.MessageStart = MessageStart;
+    error.Severity = Severity;
+    return error;
+  }
+  friend bool operator==(const TFileErrorView& view, const TFileError& error) {
+    return view.SourceFile == error.SourceFile && view.StartDir == error.StartDir &&
+           view.SourceLine == error.SourceLine && view.SourceColumn == error.SourceColumn &&
+           view.MessageStart == error.MessageStart && view.Severity == error.Severity &&
+           view.Hidden == error.Hidden;
+  }
 };
 
 }  // namespace vantrel

@@ -35,7 +35,8 @@ std::vector<Line> Lines(const vantrel::OutputLog& log) {
     for (const vantrel::StyleSpan& span : line.spans) {
       if (std::size_t{span.start} + span.length > line.text.size()) std::abort();
     }
-    lines.push_back({std::string(line.text), *line.error, {line.spans.begin(), line.spans.end()}});
+    lines.push_back(
+        {std::string(line.text), line.error->Copy(), {line.spans.begin(), line.spans.end()}});
   }
   return lines;
 }

@@ -47,8 +47,10 @@ class CompilerOutputTest : public CommandRunnerTest {
     runner_.RunCommand(Add(command, "LC_ALL=C " + command, src_), {});
     std::vector<Place> places;
     for (std::size_t i = 0; i < log_.size(); ++i) {
-      const TFileError* record = log_[i].error;
-      if (!record || !record->Located()) continue;
+      if (!log_[i].error || !log_[i].error->Located()) continue;
+      // A copy: the search may add lines to the log.
+      const TFileError copy = log_[i].error->Copy();
+      const TFileError* record = &copy;
       places.push_back(
           {record->SourceFile, record->SourceLine, record->SourceColumn, record->Severity});
       // Every file is found again from the start directory, without any source path.
@@ -78,7 +80,7 @@ TEST_F(CompilerOutputTest, GccDiagnosticsAreLocatedWithColumns) {
   // The record's message is what follows the severity word.
   bool message_seen = false;
   for (std::size_t i = 0; i < log_.size(); ++i) {
-    const TFileError* record = log_[i].error;
+    const std::optional<TFileErrorView> record = log_[i].error;
     if (record && record->SourceLine == 4) {
       EXPECT_EQ(log_[i].text.substr(record->MessageStart), "'y' was not declared in this scope");
       message_seen = true;

@@ -85,7 +85,7 @@ std::vector<Shown> Deliver(const std::vector<std::string_view>& batches, const F
   delivery.Finish();
   take();
   for (std::size_t i = 0; i < log.size(); ++i)
-    shown.push_back({std::string(log[i].text), *log[i].error});
+    shown.push_back({std::string(log[i].text), log[i].error->Copy()});
   return shown;
 }
 
@@ -300,7 +300,8 @@ std::vector<Coloured> DeliverColoured(std::string_view output, std::size_t cut,
   std::vector<Coloured> shown;
   for (std::size_t i = 0; i < log.size(); ++i) {
     const OutputLog::Line line = log[i];
-    shown.push_back({std::string(line.text), *line.error, {line.spans.begin(), line.spans.end()}});
+    shown.push_back(
+        {std::string(line.text), line.error->Copy(), {line.spans.begin(), line.spans.end()}});
   }
   return shown;
 }

@@ -21,9 +21,9 @@ void ExpectLog(const OutputLog& log, const std::vector<Expected>& expected) {
     const OutputLog::Line line = log[i];
     ASSERT_EQ(line.text.size(), expected[i].text.size()) << "line " << i;
     ASSERT_EQ(line.text, expected[i].text) << "line " << i;
-    ASSERT_EQ(line.error != nullptr, expected[i].error.has_value()) << "line " << i;
+    ASSERT_EQ(line.error.has_value(), expected[i].error.has_value()) << "line " << i;
     if (line.error) {
-      ASSERT_EQ(*line.error, *expected[i].error) << "line " << i;
+      ASSERT_EQ(line.error->Copy(), *expected[i].error) << "line " << i;
     }
   }
 }
@@ -49,12 +49,12 @@ TEST(OutputLogTest, ReadsBackEveryLineAcrossBlocksAndAmendments) {
   OutputLog log;
   std::vector<Expected> expected;
   bool amendable = false;
+  // Places name a few files, the first under the source paths only and the others from one of
+  // two start directories, so that each name is kept once and found again out of order.
+  const std::string files[] = {"a.c", "src/b.c", "c.h"};
   LineLocation place;
-  place.source_file = "a.c";
   place.source_line = 4;
   place.severity = ErrorSeverity::kError;
-  TFileError located("a.c", 4, false);
-  located.Severity = ErrorSeverity::kError;
   for (int step = 0; step < 400; ++step) {
     const char fill = static_cast<char>('a' + step % 26);
     const int kind = std::uniform_int_distribution<int>(0, 9)(random);
@@ -66,6 +66,8 @@ TEST(OutputLogTest, ReadsBackEveryLineAcrossBlocksAndAmendments) {
       continue;
     }
     LineBatch batch;
+    const std::string start_dir = step % 3 == 0 ? "/w/one/" : "/w/two/";
+    batch.SetStartDir(start_dir);
     const int count = std::uniform_int_distribution<int>(1, 4)(random);
     for (int i = 0; i < count; ++i) {
       const bool amends = std::uniform_int_distribution<int>(0, 3)(random) == 0;
@@ -73,8 +75,16 @@ TEST(OutputLogTest, ReadsBackEveryLineAcrossBlocksAndAmendments) {
       const bool with_place = std::uniform_int_distribution<int>(0, 2)(random) == 0;
       std::string text(length(), fill);
       text.front() = static_cast<char>('A' + i);
-      TFileError error = with_place ? located : TFileError("", 0, hidden);
-      error.Hidden = hidden;
+      const std::size_t file = std::uniform_int_distribution<std::size_t>(0, 2)(random);
+      place.source_file = files[file];
+      place.source_paths_only = file == 0;
+      TFileError error("", 0, hidden);
+      if (with_place) {
+        error.SourceFile = files[file];
+        error.SourceLine = 4;
+        error.Severity = ErrorSeverity::kError;
+        if (file != 0) error.StartDir = start_dir;
+      }
       if (text.size() >= LineBatch::kLongLine) {
         batch.AddTaken(std::string(text), hidden, amends, with_place ? &place : nullptr);
       } else {
