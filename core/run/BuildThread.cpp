@@ -163,9 +163,11 @@ void TBuildThread::ReadOutput(std::vector<char>& buffer, bool to_end) {
 }
 
 void TBuildThread::HandOverLines() {
-  LineBatch lines = delivery_.TakeLines(TakeSpareBatch());
   std::size_t warnings = delivery_.TakeUnknownActions();
-  if (lines.empty() && warnings == 0) return;
+  // Nothing to hand over: the batch being filled keeps its memory (a batch dropped here would
+  // make the next one start in fresh memory).
+  if (delivery_.ReadyLines() == 0 && warnings == 0) return;
+  LineBatch lines = delivery_.TakeLines(TakeSpareBatch());
   // The batch goes with the task, so the worker can read and filter on while the main thread
   // appends; a few batches at most wait, so a slow main thread slows the child instead of
   // filling memory.
