@@ -43,11 +43,11 @@ wineserver -p
 trap 'wineserver -k 2>/dev/null || true' EXIT
 wine64 wineboot -i >/dev/null 2>&1 </dev/null
 
-# Every suite is built (with warnings as errors) but only the platform layer's runs here yet:
-# the engine's suites still expect POSIX paths ("/" before a file name, "/tmp/..."), symbolic
-# links or permission bits in some of their cases.
+# Every suite that is built runs: the few cases that only POSIX can have (permission bits,
+# symbolic links, signals, pseudo-terminals, variables differing only in letter case) are
+# skipped or left out of the Windows build by the suites themselves.
 echo "Test suites under Wine"
-ctest --test-dir "$build" --output-on-failure -R '^platform_tests$' </dev/null
+ctest --test-dir "$build" --output-on-failure </dev/null
 
 echo "The Windows sample project under Wine"
 sample="$(mktemp -d)"
