@@ -47,6 +47,11 @@ bool IsPlainFileName(std::string_view name) {
   return !kWindowsPaths || !IsWindowsDeviceName(name);
 }
 
+bool IsRootedPath(std::string_view path) {
+  if (!path.empty() && IsPathSeparator(path.front())) return true;
+  return kWindowsPaths && path.size() >= 2 && path[1] == ':';
+}
+
 std::string WithTrailingDelimiter(std::string folder) {
   if (!folder.empty() && !IsPathSeparator(folder.back())) folder += kPathDelimiter;
   return folder;

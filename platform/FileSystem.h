@@ -40,6 +40,10 @@ bool IsWindowsDeviceName(std::string_view name);
 // character), no NUL, neither "." nor "..", and on Windows no device name.
 bool IsPlainFileName(std::string_view name);
 
+// True when `path` names its place without a folder to start from: it begins with a separator,
+// or on Windows with a drive ("C:\src", "C:src"); a name relative to a folder does not.
+bool IsRootedPath(std::string_view path);
+
 // Adds the path delimiter at the end of `folder` when it ends in no separator (an empty text
 // stays empty).
 std::string WithTrailingDelimiter(std::string folder);

@@ -58,7 +58,7 @@ LogPrinter::LogPrinter(const OutputLog& log, std::FILE* out, bool unfiltered, bo
 
 std::string LogPrinter::GnuLine(std::string_view text, const TFileErrorView& error) {
   std::string line;
-  if (!error.StartDir.empty() && !error.SourceFile.starts_with(platform::kPathDelimiter)) {
+  if (!error.StartDir.empty() && !platform::IsRootedPath(error.SourceFile)) {
     line = platform::WithTrailingDelimiter(std::string(error.StartDir));
   }
   line += error.SourceFile;

@@ -42,5 +42,23 @@ TEST(FilePathsTest, SeparatorsAndTrailingDelimiter) {
   EXPECT_EQ(WithTrailingDelimiter("C:\\dir\\"), kWindowsPaths ? "C:\\dir\\" : "C:\\dir\\/");
 }
 
+// A rooted path is used as it is; only a relative one is put after a start folder.
+TEST(FilePathsTest, RootedPaths) {
+  struct Row {
+    const char* path;
+    bool rooted;  // on this system
+  };
+  const Row rows[] = {
+      {"/abs/x.h", true},
+      {"\\abs\\x.h", kWindowsPaths},
+      {"C:\\src\\x.c", kWindowsPaths},
+      {"C:x.c", kWindowsPaths},
+      {"src/x.c", false},
+      {"x.c", false},
+      {"", false},
+  };
+  for (const Row& row : rows) EXPECT_EQ(IsRootedPath(row.path), row.rooted) << row.path;
+}
+
 }  // namespace
 }  // namespace vantrel::platform
