@@ -6,6 +6,7 @@
 #include <QFontMetricsF>
 #include <QItemSelection>
 #include <QScrollBar>
+#include <QTimer>
 #include <algorithm>
 #include <optional>
 #include <string_view>
@@ -216,10 +217,41 @@ bool LogView::AtEnd() const {
 }
 
 void LogView::ShowNewLines() {
+  // The view lays out every row each time rows are added, which takes time in proportion to
+  // their number: about half a second at ten million. Once a layout is that slow, new rows are
+  // added at most once per kLayoutShare times its length, so the window keeps most of its time
+  // for the user and for taking the output in (which would otherwise wait, and hold up the
+  // command), and the rows come a little later but always come.
+  constexpr qint64 kSlowLayoutMs = 20;
+  constexpr qint64 kLayoutShare = 5;
+  if (show_later_) return;
+  if (model_.HasNewRows() && layout_ms_ >= kSlowLayoutMs && since_layout_.isValid()) {
+    const qint64 wait = kLayoutShare * layout_ms_ - since_layout_.elapsed();
+    if (wait > 0) {
+      // A view at its end follows the rows that come later, unless the user scrolls meanwhile
+      // (the scroll range may change without them: a horizontal scroll bar that appears).
+      show_later_ = true;
+      const int value = verticalScrollBar()->value();
+      QTimer::singleShot(wait, this, [this, value, at_end = AtEnd()] {
+        show_later_ = false;
+        if (at_end && verticalScrollBar()->value() == value) follow_end_ = true;
+        ShowNewLines();
+      });
+      return;
+    }
+  }
   const bool at_end = AtEnd();
   // The new rows are laid out at the next turn of the event loop, together with any other
   // change made meanwhile (the scroll range at the end of a command): one pass over the rows.
   if (model_.Rebuild() && at_end) follow_end_ = true;
+}
+
+void LogView::doItemsLayout() {
+  QElapsedTimer timer;
+  timer.start();
+  QListView::doItemsLayout();
+  layout_ms_ = timer.elapsed();
+  since_layout_.start();
 }
 
 void LogView::updateGeometries() {

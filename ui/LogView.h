@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QAbstractListModel>
+#include <QElapsedTimer>
 #include <QListView>
 #include <QSize>
 #include <cstddef>
@@ -48,6 +49,10 @@ class LogModel : public QAbstractListModel, private OutputLog::Listener {
 
   // Shows the lines appended since the last rebuild. True when rows were added.
   bool Rebuild();
+  // A rebuild would add rows.
+  bool HasNewRows() const {
+    return (filtered_ ? unhidden_.size() - shown_unhidden_ : taken_ - shown_) > 0;
+  }
   // Shows all lines (false) or only those not hidden (true). A change resets the model.
   void SetFiltered(bool filtered);
   bool Filtered() const { return filtered_; }
@@ -115,8 +120,12 @@ class LogView : public QListView {
   // Shows `model`, which must outlive the view.
   LogView(LogModel& model, QWidget* parent = nullptr);
 
-  // Shows the lines appended to the log since the last call.
+  // Shows the lines appended to the log since the last call; with millions of rows perhaps a
+  // moment later (see ShowNewLines in the source), but always.
   void ShowNewLines();
+  // Lines wait to be shown because the last layout was long.
+  bool ShowingLater() const { return show_later_; }
+  void doItemsLayout() override;
   // Shows every line, or only those not hidden.
   void SetFiltered(bool filtered);
 
@@ -140,6 +149,10 @@ class LogView : public QListView {
 
   LogModel& model_;
   int scroll_width_ = 0;
+  // How long the last layout of the rows took, and the time since it ended.
+  qint64 layout_ms_ = 0;
+  QElapsedTimer since_layout_;
+  bool show_later_ = false;  // a timer will show the new lines
   // Set when rows were added to a view at its end: the next layout scrolls to the new end.
   bool follow_end_ = false;
 };

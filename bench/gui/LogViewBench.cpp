@@ -156,6 +156,13 @@ void WriteInput(const std::string& path, std::size_t input_lines) {
 // Waits until the view has laid out and painted what it shows.
 void Settle(QListView& view) {
   QApplication::processEvents();
+  // A long log's last rows may come a moment later: they are waited for.
+  if (auto* log_view = qobject_cast<LogView*>(&view)) {
+    while (log_view->ShowingLater()) {
+      QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    }
+    QApplication::processEvents();
+  }
   view.viewport()->grab();
 }
 
