@@ -58,12 +58,6 @@ struct TFileErrorView {
     error.Severity = Severity;
     return error;
   }
-  friend bool operator==(const TFileErrorView& view, const TFileError& error) {
-    return view.SourceFile == error.SourceFile && view.StartDir == error.StartDir &&
-           view.SourceLine == error.SourceLine && view.SourceColumn == error.SourceColumn &&
-           view.MessageStart == error.MessageStart && view.Severity == error.Severity &&
-           view.Hidden == error.Hidden;
-  }
 };
 
 }  // namespace vantrel
