@@ -84,6 +84,36 @@ LocatedLine LocateError(std::string text) {
   return located;
 }
 
+namespace {
+
+// LocateError's result, made in one pass without editing a copy of the line, for a line of the
+// usual shape: nothing before the marker that the cut could reach (no ":" and no " OF"), and
+// " OF " then ":" after it, in that order. Then the text after the marker's cut is
+// `rest` = " <n> OF <file>:<message>", and the result is what comes before the marker, a blank,
+// the message and " @ Line<n>". Any other line: std::nullopt, and LocateError takes it apart.
+// `marker` is MarkerPos(line).
+std::optional<LocatedLine> LocateUsualShape(std::string_view line, std::size_t marker) {
+  const std::string_view before = line.substr(0, marker - 1);
+  if (before.find(':') != std::string_view::npos || before.find(" OF") != std::string_view::npos) {
+    return std::nullopt;
+  }
+  const std::string_view rest = line.substr(marker - 1 + kMarker.size() - 1);
+  const std::size_t of = rest.find(" OF ");
+  if (of == std::string_view::npos) return std::nullopt;
+  const std::size_t colon = rest.find(':');
+  if (colon == std::string_view::npos || colon < of + 4) return std::nullopt;
+  LocatedLine located;
+  located.source_line = NumberOr(of >= 1 ? rest.substr(1, of - 1) : std::string_view(), 0);
+  located.source_file = ToLowerAscii(rest.substr(of + 4, colon - of - 4));
+  const std::string_view message = rest.substr(colon + 1);
+  const std::string number = std::to_string(located.source_line);
+  located.text.reserve(before.size() + 1 + message.size() + 7 + number.size());
+  located.text.append(before).append(1, ' ').append(message).append(" @ Line").append(number);
+  return located;
+}
+
+}  // namespace
+
 std::optional<LineLocation> KeilLocationParser::Parse(std::string_view line) {
   // Most lines end here, after a search for "L" and no allocation.
   const std::size_t marker = MarkerPos(line);
@@ -94,7 +124,8 @@ std::optional<LineLocation> KeilLocationParser::Parse(std::string_view line) {
   found.severity = ContainsNoCase(line.substr(0, marker - 1), "WARNING") ? ErrorSeverity::kWarning
                                                                          : ErrorSeverity::kError;
   found.source_paths_only = true;
-  LocatedLine located = LocateError(std::string(line));
+  std::optional<LocatedLine> usual = LocateUsualShape(line, marker);
+  LocatedLine located = usual ? std::move(*usual) : LocateError(std::string(line));
   found.source_file = std::move(located.source_file);
   found.source_line = located.source_line;
   found.shown_text = std::move(located.text);

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+#include <string>
+
 namespace vantrel {
 namespace {
 
@@ -35,6 +38,35 @@ TEST(ErrorLocationTest, TakesCompilerErrorLinesApart) {
     EXPECT_EQ(located.source_file, c.file);
     EXPECT_EQ(located.source_line, c.number);
   }
+}
+
+// The parser takes a line of the usual shape apart in one pass and leaves every other line to
+// LocateError: on lines made of the pieces that move the cut (the marker, " OF", colons, digits,
+// drive letters) in any order, it must give exactly what LocateError gives.
+TEST(ErrorLocationTest, ParserAgreesWithLocateErrorOnAnyShape) {
+  const char* const pieces[] = {" IN LINE ",  " OF ",    " OF", "OF ", ":",
+                                "D:",         "12",      "$1F", " ",   "MOD.SRC",
+                                "ERROR C202", "WARNING", "x",   "L",   "'x'"};
+  std::mt19937 random(1216);
+  KeilLocationParser parser;
+  int located = 0;
+  for (int i = 0; i < 20000; ++i) {
+    std::string line;
+    const int count = 1 + static_cast<int>(random() % 9);
+    for (int piece = 0; piece < count; ++piece) line += pieces[random() % std::size(pieces)];
+    if (i % 2 == 0) line = "ERROR C202 IN LINE " + line;  // so that half of them hold the marker
+    const std::optional<LineLocation> place = parser.Parse(line);
+    const LocatedLine expected = LocateError(line);
+    if (!place) {
+      ASSERT_EQ(expected.text, line) << line;
+      continue;
+    }
+    ++located;
+    ASSERT_EQ(place->shown_text, expected.text) << line;
+    ASSERT_EQ(place->source_file, expected.source_file) << line;
+    ASSERT_EQ(place->source_line, expected.source_line) << line;
+  }
+  EXPECT_GT(located, 10000);  // the marker was in every other line at least
 }
 
 }  // namespace
