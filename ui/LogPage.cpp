@@ -40,6 +40,8 @@ LogPage::LogPage(OutputPage page, OptionsPage options, OutputLog& log, LogModel&
   QObject::connect(view, &QWidget::customContextMenuRequested, view, [this, view](QPoint at) {
     page_.OutputViewPopup->popup(view->viewport()->mapToGlobal(at));
   });
+  // The counts follow the lines a long log's view shows a moment later.
+  QObject::connect(view, &LogView::NewLinesShown, view, [this] { ShowCounts(); });
   // Shift+F10 opens the menu as the Menu key and a right click do.
   AddContextMenuKey(view);
   // toggled, not triggered: a restored check mark rebuilds the view too.

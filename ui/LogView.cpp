@@ -236,6 +236,8 @@ void LogView::ShowNewLines() {
         show_later_ = false;
         if (at_end && verticalScrollBar()->value() == value) follow_end_ = true;
         ShowNewLines();
+        if (std::exchange(fit_later_, false)) FitScrollWidth();
+        emit NewLinesShown();
       });
       return;
     }
@@ -310,6 +312,8 @@ void LogView::SetTextColour(const QColor& colour) {
 }
 
 void LogView::FitScrollWidth() {
+  // The lines still waiting count too, once they are shown.
+  if (show_later_) fit_later_ = true;
   scroll_width_ = model_.WidestShownLine() + kScrollMargin;
   ApplyRowSize();
 }

@@ -137,6 +137,11 @@ class LogView : public QListView {
   void ClearScrollWidth();
   int ScrollWidth() const { return scroll_width_; }
 
+ signals:
+  // Lines that waited (ShowingLater) are shown now: what is counted among the shown lines, and
+  // the widest of them, may have changed.
+  void NewLinesShown();
+
  protected:
   void changeEvent(QEvent* event) override;
   void updateGeometries() override;
@@ -153,6 +158,7 @@ class LogView : public QListView {
   qint64 layout_ms_ = 0;
   QElapsedTimer since_layout_;
   bool show_later_ = false;  // a timer will show the new lines
+  bool fit_later_ = false;   // ... and then fit the scroll width to them
   // Set when rows were added to a view at its end: the next layout scrolls to the new end.
   bool follow_end_ = false;
 };
