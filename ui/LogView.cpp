@@ -218,15 +218,13 @@ bool LogView::AtEnd() const {
 
 void LogView::ShowNewLines() {
   // The view lays out every row each time rows are added, which takes time in proportion to
-  // their number: about half a second at ten million. Once a layout is that slow, new rows are
-  // added at most once per kLayoutShare times its length, so the window keeps most of its time
-  // for the user and for taking the output in (which would otherwise wait, and hold up the
+  // their number: about half a second at ten million. Once a layout is slow, new rows are added
+  // at most once per layout_share_ times its length, so the window keeps most of its time for
+  // the user and for taking the output in (which would otherwise wait, and hold up the
   // command), and the rows come a little later but always come.
-  constexpr qint64 kSlowLayoutMs = 20;
-  constexpr qint64 kLayoutShare = 5;
   if (show_later_) return;
-  if (model_.HasNewRows() && layout_ms_ >= kSlowLayoutMs && since_layout_.isValid()) {
-    const qint64 wait = kLayoutShare * layout_ms_ - since_layout_.elapsed();
+  if (model_.HasNewRows() && layout_ms_ >= slow_layout_ms_ && since_layout_.isValid()) {
+    const qint64 wait = layout_share_ * std::max<qint64>(layout_ms_, 1) - since_layout_.elapsed();
     if (wait > 0) {
       // A view at its end follows the rows that come later, unless the user scrolls meanwhile
       // (the scroll range may change without them: a horizontal scroll bar that appears).

@@ -125,6 +125,12 @@ class LogView : public QListView {
   void ShowNewLines();
   // Lines wait to be shown because the last layout was long.
   bool ShowingLater() const { return show_later_; }
+  // Once a layout of the rows takes `slow_ms` or longer, new rows are added at most once per
+  // `share` times its length (at least 1 ms). By default 20 ms and 5.
+  void SetLayoutPacing(qint64 slow_ms, qint64 share) {
+    slow_layout_ms_ = slow_ms;
+    layout_share_ = share;
+  }
   void doItemsLayout() override;
   // Shows every line, or only those not hidden.
   void SetFiltered(bool filtered);
@@ -156,6 +162,8 @@ class LogView : public QListView {
   int scroll_width_ = 0;
   // How long the last layout of the rows took, and the time since it ended.
   qint64 layout_ms_ = 0;
+  qint64 slow_layout_ms_ = 20;
+  qint64 layout_share_ = 5;
   QElapsedTimer since_layout_;
   bool show_later_ = false;  // a timer will show the new lines
   bool fit_later_ = false;   // ... and then fit the scroll width to them

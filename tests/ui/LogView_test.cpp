@@ -7,6 +7,7 @@
 #include <QFontDatabase>
 #include <QFontMetrics>
 #include <QHelpEvent>
+#include <QLabel>
 #include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
@@ -297,6 +298,37 @@ TEST_F(LogViewTest, RunKeepsTheUsersPlace) {
   EXPECT_EQ(view_->currentIndex().data().toString(), "120");
   EXPECT_EQ(SelectedLines(), QStringList({"120"}));
   EXPECT_TRUE(Find<QWidget>("CommandList")->isEnabled());
+}
+
+// With layouts paced (as a view of millions of rows is), a run's rows come a moment later but
+// all come: the view follows them to the end, and the counts and the scroll width take in the
+// rows that came last.
+TEST_F(LogViewTest, PacedRowsAllComeWithTheirCounts) {
+  WriteProject("Log",
+               "[__Config__]\r\nVersion=1\r\n[__Order__]\r\nCount=1\r\nItem0=Command1\r\n"
+               "[Command1]\r\nTitle=Paced\r\nUseCommand=1\r\n"
+               "Command=seq 1 300 && sleep 0.3 && seq 301 600 && "
+               "echo 'main.c:3:5: error: the last line, and the longest of them all'\r\n");
+  Start();
+  view_->SetLayoutPacing(0, 1000);  // every layout counts as slow: rows wait at least a second
+  bool waited = false;
+  QTimer poll;
+  poll.setInterval(5);
+  QObject::connect(&poll, &QTimer::timeout, [&] { waited = waited || view_->ShowingLater(); });
+  poll.start();
+  Run(0);
+  poll.stop();
+  EXPECT_TRUE(waited) << "rows were held back at least once";
+  for (int i = 0; i < 400 && view_->ShowingLater(); ++i) QTest::qWait(10);
+  ASSERT_FALSE(view_->ShowingLater());
+  QApplication::processEvents();
+  EXPECT_EQ(LogLines().size(), 603);
+  const QScrollBar* bar = view_->verticalScrollBar();
+  EXPECT_EQ(bar->value(), bar->maximum()) << "the view followed to the end";
+  EXPECT_EQ(Find<QLabel>("ErrorCountLabel")->text(), "1 error, 0 warnings");
+  EXPECT_GE(view_->ScrollWidth(),
+            WidestPixels(view_->font(), {"main.c:3:5: error: the last line, and the longest of "
+                                         "them all"}));
 }
 
 // A toggle of "Filtered" keeps the first line in view (the next shown one when it is hidden),
