@@ -42,10 +42,7 @@ std::string LogFind::Search(const SearchRequest& request, int from) {
     return *error;
   }
   search_.emplace(std::move(std::get<TextSearch>(made)));
-  hits_.clear();
-  total_ = 0;
-  searched_ = 0;
-  current_.reset();
+  ForgetAll();
   SearchRows(0, model_.rowCount() - 1);
   const bool from_valid = from >= 0 && from < model_.rowCount();
   current_ = FirstFromLine(from_valid ? model_.LogIndex(from) : 0);
@@ -55,10 +52,7 @@ std::string LogFind::Search(const SearchRequest& request, int from) {
 
 void LogFind::Stop() {
   search_.reset();
-  hits_.clear();
-  total_ = 0;
-  searched_ = 0;
-  current_.reset();
+  ForgetAll();
   emit Changed();
 }
 
@@ -118,13 +112,17 @@ void LogFind::SearchRows(int first, int last) {
 void LogFind::SearchAgain() {
   std::optional<std::size_t> kept_line;
   if (current_) kept_line = HitOf(*current_)->log_index;
+  ForgetAll();
+  SearchRows(0, model_.rowCount() - 1);
+  if (kept_line) current_ = FirstFromLine(*kept_line);
+  emit Changed();
+}
+
+void LogFind::ForgetAll() {
   hits_.clear();
   total_ = 0;
   searched_ = 0;
   current_.reset();
-  SearchRows(0, model_.rowCount() - 1);
-  if (kept_line) current_ = FirstFromLine(*kept_line);
-  emit Changed();
 }
 
 void LogFind::ForgetFrom(int row) {

@@ -66,6 +66,8 @@ class LogFind : public QObject {
   void SearchAgain();
   // Forgets the rows from `row` on, which are searched again.
   void ForgetFrom(int row);
+  // Forgets every hit and the current match.
+  void ForgetAll();
   // The hit that holds match number `ordinal`.
   std::vector<Hit>::const_iterator HitOf(std::size_t ordinal) const;
   // The first match in log line `log_index` or after it; the first of all when none follows.

@@ -5,12 +5,9 @@
 namespace vantrel {
 
 TFileError LineBatch::Entry::Error() const {
-  TFileError error(std::string(source_file), source_line, hidden);
-  error.SourceColumn = source_column;
-  error.Severity = severity;
-  error.MessageStart = message_start;
-  error.StartDir.assign(start_dir);
-  return error;
+  return TFileErrorView{source_file,   start_dir, source_line, source_column,
+                        message_start, severity,  hidden}
+      .Copy();
 }
 
 void LineBatch::AddRecord(Record record, const LineLocation* place,
