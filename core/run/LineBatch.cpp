@@ -22,6 +22,7 @@ void LineBatch::AddRecord(Record record, const LineLocation* place,
     record.place = static_cast<std::uint32_t>(places_.size());
     text_.append(place->source_file);
   }
+  has_amendments_ = has_amendments_ || record.amends;
   records_.push_back(record);
 }
 
@@ -85,6 +86,7 @@ void LineBatch::Clear() {
   records_.clear();
   places_.clear();
   spans_.clear();
+  has_amendments_ = false;
 }
 
 void LineBatch::ReserveLike(const LineBatch& like) {

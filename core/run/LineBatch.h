@@ -61,6 +61,8 @@ class LineBatch {
   // empty for a copied text. Either way the entry's text is no longer valid afterwards.
   std::string TakeText(std::size_t index);
   bool Taken(std::size_t index) const { return records_[index].taken; }
+  // Some line of the batch amends the one before it.
+  bool HasAmendments() const { return has_amendments_; }
 
   // Empties the batch and keeps its memory for the next lines (except taken texts).
   void Clear();
@@ -100,6 +102,7 @@ class LineBatch {
   std::vector<Place> places_;
   std::vector<StyleSpan> spans_;
   std::string start_dir_;
+  bool has_amendments_ = false;
 };
 
 }  // namespace vantrel

@@ -120,7 +120,16 @@ void OutputLog::StoreTaken(std::string&& taken, std::uint32_t error,
   StoreSpans(spans);
 }
 
+OutputLog::Line OutputLog::PassingLine(std::size_t index) const {
+  const LineBatch::Entry entry = (*passing_)[index];
+  return {entry.text,
+          TFileErrorView{entry.source_file, entry.start_dir, entry.source_line,
+                         entry.source_column, entry.message_start, entry.severity, entry.hidden},
+          entry.spans};
+}
+
 OutputLog::Line OutputLog::operator[](std::size_t index) const {
+  if (index >= records_.size()) return PassingLine(index - records_.size());
   const Record& record = records_[index];
   const std::size_t block = BlockOf(index);
   const std::string_view text(blocks_[block]);
@@ -212,8 +221,30 @@ void OutputLog::Append(const LineBatch& batch) { AppendBatch(batch, nullptr); }
 
 void OutputLog::Append(LineBatch& batch) { AppendBatch(batch, &batch); }
 
+void OutputLog::PassBatch(const LineBatch& batch) {
+  // Nothing is stored, so nothing is copied: a log that keeps no line has no last line to
+  // amend, and its listener reads each line once, here.
+  const std::size_t first = records_.size();
+  passing_ = &batch;
+  passing_size_ = batch.size();
+  struct Done {
+    OutputLog* log;
+    ~Done() {
+      log->passing_ = nullptr;
+      log->passing_size_ = 0;
+    }
+  } done{this};
+  last_amendable_ = false;
+  if (listener_) listener_->LinesAppended(first);
+}
+
 void OutputLog::AppendBatch(const LineBatch& batch, LineBatch* owner) {
   if (batch.empty()) return;
+  // A line amended within the batch is seen only as amended, as when it is stored.
+  if (!retain_ && !batch.HasAmendments()) {
+    PassBatch(batch);
+    return;
+  }
   const std::size_t first = records_.size();
   bool changed_before_first = false;
   for (std::size_t i = 0; i < batch.size(); ++i) {

@@ -65,15 +65,16 @@ class OutputLog {
   void Append(LineBatch& batch);
   void Clear();
 
-  std::size_t size() const { return records_.size(); }
-  bool empty() const { return records_.empty(); }
+  std::size_t size() const { return records_.size() + passing_size_; }
+  bool empty() const { return size() == 0; }
   Line operator[](std::size_t index) const;
 
   // At most one listener; nullptr removes it. The listener must outlive its registration.
   void SetListener(Listener* listener) { listener_ = listener; }
 
-  // A log that only passes its lines on keeps none of them: each is dropped once the listener
-  // has seen it. For a user with no view to rebuild (the console runner prints and forgets).
+  // A log that only passes its lines on keeps none of them: the listener reads a batch's lines
+  // where they are (not copied) while it is told of them, and a status line is dropped once it
+  // has been seen. For a user with no view to rebuild (the console runner prints and forgets).
   void SetRetainLines(bool retain) { retain_ = retain; }
   // A log that keeps its lines can amend its last one (see Append).
   bool RetainsLines() const { return retain_; }
@@ -104,6 +105,10 @@ class OutputLog {
   };
 
   void AppendBatch(const LineBatch& batch, LineBatch* owner);
+  // A log that keeps no line shows its listener a batch's lines where they are, as the lines
+  // after the stored ones, while it is told of them.
+  void PassBatch(const LineBatch& batch);
+  Line PassingLine(std::size_t index) const;
   // The record index of a child's line's place: a shared plain one, the last one when it is
   // equal, else a new one.
   std::uint32_t ErrorRecord(const LineBatch::Entry& entry);
@@ -148,6 +153,9 @@ class OutputLog {
   std::vector<LineSpans> line_spans_;
   Listener* listener_ = nullptr;
   bool retain_ = true;
+  // While PassBatch tells the listener: the batch and how many of its lines follow records_.
+  const LineBatch* passing_ = nullptr;
+  std::size_t passing_size_ = 0;
   // The last line is a child's line that an amendment may replace.
   bool last_amendable_ = false;
 };

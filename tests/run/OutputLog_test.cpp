@@ -112,15 +112,22 @@ TEST(OutputLogTest, ReadsBackEveryLineAcrossBlocksAndAmendments) {
 }
 
 // A log that only passes its lines on holds none after its listener has seen them, also after
-// a long line, and reads the next ones back as usual.
+// a long line; the listener reads each line with its place, and a line amended within a batch
+// only as amended.
 TEST(OutputLogTest, PassingLogKeepsNoLine) {
   struct Seen : OutputLog::Listener {
     explicit Seen(const OutputLog& log) : log_(log) {}
     void LinesAppended(std::size_t first) override {
-      for (std::size_t i = first; i < log_.size(); ++i) sizes.push_back(log_[i].text.size());
+      for (std::size_t i = first; i < log_.size(); ++i) {
+        const OutputLog::Line line = log_[i];
+        lines.push_back({std::string(line.text.substr(0, 8)),
+                         line.error ? std::optional<TFileError>(line.error->Copy()) : std::nullopt});
+        sizes.push_back(line.text.size());
+      }
     }
     void Cleared() override {}
     const OutputLog& log_;
+    std::vector<Expected> lines;
     std::vector<std::size_t> sizes;
   };
   OutputLog log;
@@ -128,13 +135,39 @@ TEST(OutputLogTest, PassingLogKeepsNoLine) {
   Seen seen(log);
   log.SetListener(&seen);
   LineBatch batch;
+  batch.SetStartDir("/w/");
+  LineLocation place;
+  place.source_file = "a.c";
+  place.source_line = 3;
+  place.source_column = 7;
+  place.severity = ErrorSeverity::kError;
   batch.AddTaken(std::string(LineBatch::kLongLine * 3, 'x'), false);
-  batch.Add("short", false);
+  batch.Add("a.c:3:7: error", false, false, &place);
+  batch.Add("hidden", true);
   log.Append(batch);
   EXPECT_EQ(log.size(), 0u);
   log.Add("status");
   EXPECT_EQ(log.size(), 0u);
-  EXPECT_EQ(seen.sizes, (std::vector<std::size_t>{LineBatch::kLongLine * 3, 5, 6}));
+  batch.Clear();
+  batch.Add("first", false);
+  batch.Add("first: joined", false, true);
+  log.Append(batch);
+  EXPECT_EQ(log.size(), 0u);
+  EXPECT_EQ(seen.sizes, (std::vector<std::size_t>{LineBatch::kLongLine * 3, 14, 6, 6, 13}));
+  const TFileError plain;
+  const TFileError hidden("", 0, true);
+  TFileError located("a.c", 3, false);
+  located.StartDir = "/w/";
+  located.SourceColumn = 7;
+  located.Severity = ErrorSeverity::kError;
+  const std::vector<Expected> expected = {{"xxxxxxxx", plain},  {"a.c:3:7:", located},
+                                          {"hidden", hidden},   {"status", std::nullopt},
+                                          {"first: j", plain}};
+  ASSERT_EQ(seen.lines.size(), expected.size());
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    EXPECT_EQ(seen.lines[i].text, expected[i].text) << "line " << i;
+    EXPECT_EQ(seen.lines[i].error, expected[i].error) << "line " << i;
+  }
   log.SetListener(nullptr);
 }
 
