@@ -123,8 +123,8 @@ void OutputLog::StoreTaken(std::string&& taken, std::uint32_t error,
 OutputLog::Line OutputLog::PassingLine(std::size_t index) const {
   const LineBatch::Entry entry = (*passing_)[index];
   return {entry.text,
-          TFileErrorView{entry.source_file, entry.start_dir, entry.source_line,
-                         entry.source_column, entry.message_start, entry.severity, entry.hidden},
+          TFileErrorView{entry.source_file, entry.start_dir, entry.source_line, entry.source_column,
+                         entry.message_start, entry.severity, entry.hidden},
           entry.spans};
 }
 

@@ -120,8 +120,9 @@ TEST(OutputLogTest, PassingLogKeepsNoLine) {
     void LinesAppended(std::size_t first) override {
       for (std::size_t i = first; i < log_.size(); ++i) {
         const OutputLog::Line line = log_[i];
-        lines.push_back({std::string(line.text.substr(0, 8)),
-                         line.error ? std::optional<TFileError>(line.error->Copy()) : std::nullopt});
+        lines.push_back(
+            {std::string(line.text.substr(0, 8)),
+             line.error ? std::optional<TFileError>(line.error->Copy()) : std::nullopt});
         sizes.push_back(line.text.size());
       }
     }
@@ -160,8 +161,10 @@ TEST(OutputLogTest, PassingLogKeepsNoLine) {
   located.StartDir = "/w/";
   located.SourceColumn = 7;
   located.Severity = ErrorSeverity::kError;
-  const std::vector<Expected> expected = {{"xxxxxxxx", plain},  {"a.c:3:7:", located},
-                                          {"hidden", hidden},   {"status", std::nullopt},
+  const std::vector<Expected> expected = {{"xxxxxxxx", plain},
+                                          {"a.c:3:7:", located},
+                                          {"hidden", hidden},
+                                          {"status", std::nullopt},
                                           {"first: j", plain}};
   ASSERT_EQ(seen.lines.size(), expected.size());
   for (std::size_t i = 0; i < expected.size(); ++i) {
