@@ -24,8 +24,10 @@ constexpr std::chrono::milliseconds kEndCheckPeriod{20};
 // in an uninterruptible wait ends only when that wait does).
 constexpr std::chrono::milliseconds kKillWait{500};
 
-// How many batches of output may wait for the main thread before the worker waits in turn.
+// How many batches of output may wait for the main thread, and for the location stage, before
+// the stage and the worker wait in turn.
 constexpr std::size_t kMaxQueuedBatches = 4;
+constexpr std::size_t kMaxBatchesToLocate = 2;
 // The pipe is read in pieces of this size, and handed over in batches of about this much.
 constexpr std::size_t kReadSize = 256 * 1024;
 constexpr std::size_t kBatchBytes = 256 * 1024;
@@ -65,7 +67,8 @@ TBuildThread::TBuildThread(std::string piece, bool via_interpreter, OutputLog& l
       // A log that keeps its lines shows a line that may still be joined onto at once, and
       // amends it; one that only passes lines on gets each line once, final.
       delivery_(rules_, log.RetainsLines() ? OutputDelivery::HeldLine::kShowAndAmend
-                                           : OutputDelivery::HeldLine::kHoldBack) {
+                                           : OutputDelivery::HeldLine::kHoldBack),
+      locate_stage_(kMaxBatchesToLocate) {
   delivery_.SetStartDir(StartFolder(work_dir_));
   PreparedCommand prepared = PrepareCommand(piece, via_interpreter);
   cmd_line_ = std::move(prepared.cmd_line);
@@ -137,6 +140,7 @@ void TBuildThread::Execute(std::stop_token stop) {
     if (exit_code) delivery_.Finish();
     HandOverLines();
     if (exit_code) {
+      DrainStage();
       environment_.hand_over.RunOnMain([&] { DeliverStatus("...Finished"); });
       exit_code_.store(*exit_code, std::memory_order_relaxed);
       break;
@@ -144,6 +148,9 @@ void TBuildThread::Execute(std::stop_token stop) {
     process_.WatchTree();
     process_.WaitForActivity(kLookPeriod);
   }
+  // Every batch is posted (or, when the thread is asked to stop, dropped) before the main
+  // thread learns that the worker has ended.
+  DrainStage();
   running_.store(false, std::memory_order_release);
   finished_.store(true, std::memory_order_release);
   environment_.hand_over.Notify();
@@ -167,10 +174,19 @@ void TBuildThread::HandOverLines() {
   // Nothing to hand over: the batch being filled keeps its memory (a batch dropped here would
   // make the next one start in fresh memory).
   if (delivery_.ReadyLines() == 0 && warnings == 0) return;
-  LineBatch lines = delivery_.TakeLines(TakeSpareBatch());
-  // The batch goes with the task, so the worker can read and filter on while the main thread
-  // appends; a few batches at most wait, so a slow main thread slows the child instead of
-  // filling memory.
+  LineBatch lines = delivery_.TakeUnlocatedLines(TakeSpareBatch());
+  // The batch goes with the task, so the worker can read and filter on while the stage locates
+  // and the main thread appends; a few batches at most wait at each step, so a slow main thread
+  // slows the child instead of filling memory.
+  locate_stage_.Post(
+      [this, batch = std::move(lines), warnings]() mutable { LocateAndPost(batch, warnings); });
+}
+
+void TBuildThread::LocateAndPost(LineBatch& lines, std::size_t warnings) {
+  // Asked to stop (the destructor): the main thread takes nothing more, and may be waiting for
+  // the worker to end.
+  if (thread_.get_stop_token().stop_requested()) return;
+  delivery_.Locator().Locate(lines);
   environment_.hand_over.Post(
       [this, batch = std::move(lines), warnings]() mutable { DeliverOutput(batch, warnings); },
       kMaxQueuedBatches);
@@ -183,6 +199,7 @@ void TBuildThread::EndSuspended(const std::string& signal_name, std::vector<char
   ReadOutput(buffer, false);
   delivery_.Finish();
   HandOverLines();
+  DrainStage();
   environment_.hand_over.Post([this, text = SuspendedMessage(signal_name)] { DeliverStatus(text); },
                               kMaxQueuedBatches);
   suspended_ = true;
@@ -200,6 +217,7 @@ void TBuildThread::EndStopped(std::stop_token stop) {
   }
   // Every batch handed over is in the log before Running drops, so the runner's next line
   // follows them.
+  DrainStage();
   if (!stop.stop_requested()) environment_.hand_over.RunOnMain([] {});
 }
 

@@ -15,6 +15,7 @@
 #include "run/OutputDelivery.h"
 #include "run/OutputLog.h"
 #include "run/RunHost.h"
+#include "run/StageThread.h"
 
 namespace vantrel {
 
@@ -40,11 +41,12 @@ std::string SuspendedMessage(std::string_view signal_name);
 
 // The worker: runs one command piece as a child process and captures everything it writes to
 // standard output and standard error. Its own thread waits on the pipe and the child's end
-// together, filters the output as it arrives, and hands batches of finished lines to the main
-// thread, which appends them to the log in order. When the child has ended the worker reads
-// what the pipe held at that moment (a bounded amount), adds "...Finished", stores the exit code
-// and only then lowers Running: programs the child left running neither hold the run up nor
-// have what they write later read, and they are left running.
+// together and filters the output as it arrives; a second thread locates the batches of
+// finished lines, in order, and hands them to the main thread, which appends them to the log in
+// order. So a flood of output is filtered and located on two processors at once. When the child has
+// ended the worker reads what the pipe held at that moment (a bounded amount), adds "...Finished",
+// stores the exit code and only then lowers Running: programs the child left running neither hold
+// the run up nor have what they write later read, and they are left running.
 //
 // A child stopped by a signal would never end by itself: the worker notices it (by looking, at
 // least every few tenths of a second), adds SuspendedMessage, ends the child's process tree as
@@ -96,8 +98,14 @@ class TBuildThread {
   // until the pipe is empty or about kBatchBytes were read (so the log grows while a fast child
   // goes on writing); and no further once Stop is asked.
   void ReadOutput(std::vector<char>& buffer, bool to_end);
-  // Hands the lines made ready so far, and the count of new warnings, to the main thread.
+  // Hands the lines made ready so far, and the count of new warnings, to the location stage,
+  // which hands them on to the main thread.
   void HandOverLines();
+  // Location stage: locates `lines` and posts them to the main thread.
+  void LocateAndPost(LineBatch& lines, std::size_t warnings);
+  // Waits until the location stage has posted every batch, so that what the worker hands over
+  // itself next comes after them.
+  void DrainStage() { locate_stage_.Drain(); }
   // The child was stopped by `signal_name`: hands over what it wrote before and the message,
   // then ends its tree.
   void EndSuspended(const std::string& signal_name, std::vector<char>& buffer,
@@ -124,6 +132,9 @@ class TBuildThread {
   OutputDelivery delivery_;  // used on the worker's thread only
   std::mutex spare_mutex_;
   std::vector<LineBatch> spare_batches_;  // handed back by the main thread after appending
+  // Destroyed before the worker thread's state and after delivery_, whose location step its
+  // tasks run; empty whenever the worker is not inside HandOverLines.
+  StageThread locate_stage_;
   platform::Process process_;
   bool start_failed_ = false;
   bool suspended_ = false;  // written by the thread before Running drops

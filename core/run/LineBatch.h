@@ -42,6 +42,19 @@ class LineBatch {
     TFileError Error() const;
   };
 
+  // What the location step (BatchLocator) still has to do for a line added unlocated. The
+  // lines are made on one thread and located on another, in order, so a line's place is
+  // decided there.
+  enum class LocateStep : std::uint8_t {
+    kNone,         // nothing: the line has its place, or names none
+    kFinal,        // a final line: the chain gives its place
+    kProvisional,  // a line that may still change, shown as it stands: a provisional place
+    // That line, now final, after it was shown: located, and kept (as an amendment of what was
+    // shown) only when that gives it a place or takes a provisional one away, or it changed.
+    kFinalOfShown,
+    kFinalOfShownChanged,
+  };
+
   // The folder the command of these lines started in: given to each line whose file is named
   // as the tool saw it. Kept by Clear.
   void SetStartDir(std::string_view dir) { start_dir_.assign(dir); }
@@ -53,6 +66,28 @@ class LineBatch {
   // The same for a line whose text the batch takes over, so that a long line is not copied.
   void AddTaken(std::string&& text, bool hidden, bool amends = false,
                 const LineLocation* place = nullptr, std::span<const StyleSpan> spans = {});
+
+  // A line whose place the location step gives later, as `step` says; its text is copied.
+  void AddUnlocated(std::string_view text, bool hidden, bool amends, LocateStep step,
+                    std::span<const StyleSpan> spans = {});
+  // The same for a line whose text the batch takes over.
+  void AddTakenUnlocated(std::string&& text, bool hidden, LocateStep step,
+                         std::span<const StyleSpan> spans = {});
+
+  // For the location step: what is left to do for line `index`, its text (valid until the batch
+  // next changes), and the place it is given (its text rewritten, and its spans dropped, when
+  // the place shows another text; `place` may be left empty). Keep(index, to) moves line
+  // `index` to `to` <= index, and KeepFirst(n) drops every line after the first n, so that the
+  // step can drop lines as it goes.
+  LocateStep StepOf(std::size_t index) const {
+    return static_cast<LocateStep>(records_[index].step);
+  }
+  std::string_view Text(std::size_t index) const;
+  void SetPlace(std::size_t index, LineLocation& place);
+  void Keep(std::size_t index, std::size_t to);
+  void KeepFirst(std::size_t count);
+  // Some line still waits for the location step.
+  bool HasUnlocated() const { return has_unlocated_; }
 
   std::size_t size() const { return records_.size(); }
   bool empty() const { return records_.empty(); }
@@ -83,6 +118,7 @@ class LineBatch {
     bool hidden;
     bool amends;
     bool taken;
+    std::uint8_t step;  // a LocateStep
   };
   struct Place {
     std::size_t file_offset;  // into text_
@@ -94,7 +130,13 @@ class LineBatch {
     bool from_start_dir;
   };
 
+  // Keeps `place` (its file name after the texts); its number for Record::place.
+  std::uint32_t KeepPlace(const LineLocation& place);
   void AddRecord(Record record, const LineLocation* place, std::span<const StyleSpan> spans);
+  void AddText(std::string_view text, bool hidden, bool amends, const LineLocation* place,
+               LocateStep step, std::span<const StyleSpan> spans);
+  void AddTakenText(std::string&& text, bool hidden, bool amends, const LineLocation* place,
+                    LocateStep step, std::span<const StyleSpan> spans);
 
   std::string text_;
   std::vector<std::string> taken_;
@@ -103,6 +145,7 @@ class LineBatch {
   std::vector<StyleSpan> spans_;
   std::string start_dir_;
   bool has_amendments_ = false;
+  bool has_unlocated_ = false;
 };
 
 }  // namespace vantrel

@@ -7,13 +7,18 @@
 namespace vantrel {
 
 OutputDelivery::OutputDelivery(const FilterRules& rules, HeldLine held)
-    : OutputDelivery(rules, held, DefaultLocationChain()) {
-  if (show_held_ && can_join_) preview_.emplace(DefaultLocationChain());
-}
+    : OutputDelivery(rules, held, DefaultLocationChain(),
+                     held == HeldLine::kShowAndAmend && HasAppendRule(rules)
+                         ? BatchLocator::Preview::kDefaultChain
+                         : BatchLocator::Preview::kNone) {}
 
 OutputDelivery::OutputDelivery(const FilterRules& rules, HeldLine held, LocationChain locations)
+    : OutputDelivery(rules, held, std::move(locations), BatchLocator::Preview::kNone) {}
+
+OutputDelivery::OutputDelivery(const FilterRules& rules, HeldLine held, LocationChain locations,
+                               BatchLocator::Preview preview)
     : rules_(rules),
-      locations_(std::move(locations)),
+      locator_(std::move(locations), preview),
       can_join_(HasAppendRule(rules)),
       show_held_(held == HeldLine::kShowAndAmend),
       warned_(rules.size(), false),
@@ -185,18 +190,11 @@ void OutputDelivery::FilterFreshLine() {
   }
 }
 
-std::optional<LineLocation> OutputDelivery::Locate(std::string_view text) {
-  if (preview_) preview_->Parse(text);
-  return locations_.Parse(text);
-}
-
 bool OutputDelivery::ShowHeld(std::size_t slot, bool amends) {
   const OutputLine& line = window_[slot];
   if (line.text.empty()) return false;
-  std::optional<LineLocation> place;
-  if (preview_) place = preview_->Parse(line.text);
-  held_shown_placed_ = place.has_value();
-  AddReady(slot, place, amends);
+  ready_.AddUnlocated(line.text, line.filtered_out, amends, LineBatch::LocateStep::kProvisional,
+                      window_spans_[slot]);
   return true;
 }
 
@@ -209,35 +207,23 @@ void OutputDelivery::ShowHeldAgain(std::size_t slot, bool final) {
       held_shown_ = ShowHeld(slot, false);
     }
   } else if (final) {
-    std::optional<LineLocation> place = Locate(line.text);
-    if (place || held_shown_placed_ || line.text.size() != held_shown_length_) {
-      AddReady(slot, place, true);
-    }
+    ready_.AddUnlocated(line.text, line.filtered_out, true,
+                        line.text.size() != held_shown_length_
+                            ? LineBatch::LocateStep::kFinalOfShownChanged
+                            : LineBatch::LocateStep::kFinalOfShown,
+                        window_spans_[slot]);
   } else if (line.text.size() != held_shown_length_) {
     ShowHeld(slot, true);
   }
   held_shown_length_ = line.text.size();
 }
 
-void OutputDelivery::AddReady(std::size_t slot, std::optional<LineLocation>& place, bool amends) {
-  const OutputLine& line = window_[slot];
-  if (!place) {
-    ready_.Add(line.text, line.filtered_out, amends, nullptr, window_spans_[slot]);
-    return;
-  }
-  // A parser that rewrites the line leaves no text the spans would fit.
-  if (place->shown_text) {
-    ready_.Add(*place->shown_text, line.filtered_out, amends, &*place);
-  } else {
-    ready_.Add(line.text, line.filtered_out, amends, &*place, window_spans_[slot]);
-  }
-}
-
 bool OutputDelivery::Emit(std::size_t slot, bool amends) {
-  if (window_[slot].text.empty()) return false;
+  const OutputLine& line = window_[slot];
+  if (line.text.empty()) return false;
   // The console code page is the window's on this system: no conversion.
-  std::optional<LineLocation> place = Locate(window_[slot].text);
-  AddReady(slot, place, amends);
+  ready_.AddUnlocated(line.text, line.filtered_out, amends, LineBatch::LocateStep::kFinal,
+                      window_spans_[slot]);
   return true;
 }
 
@@ -248,15 +234,18 @@ void OutputDelivery::EmitFinal(std::size_t slot) {
     return;
   }
   // A long line that nothing reads again here goes to the batch whole, not copied.
-  std::optional<LineLocation> place = Locate(line.text);
-  const bool rewritten = place && place->shown_text;
-  std::string& text = rewritten ? *place->shown_text : line.text;
-  ready_.AddTaken(std::move(text), line.filtered_out, false, place ? &*place : nullptr,
-                  rewritten ? std::span<const StyleSpan>() : window_spans_[slot]);
+  ready_.AddTakenUnlocated(std::move(line.text), line.filtered_out, LineBatch::LocateStep::kFinal,
+                           window_spans_[slot]);
   line.text.clear();
 }
 
 LineBatch OutputDelivery::TakeLines(LineBatch spare) {
+  LineBatch lines = TakeUnlocatedLines(std::move(spare));
+  locator_.Locate(lines);
+  return lines;
+}
+
+LineBatch OutputDelivery::TakeUnlocatedLines(LineBatch spare) {
   spare.Clear();
   spare.SetStartDir(start_dir_);
   std::swap(spare, ready_);

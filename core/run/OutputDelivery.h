@@ -10,6 +10,7 @@
 #include "filter/FilterLine.h"
 #include "filter/FilterRules.h"
 #include "run/AnsiText.h"
+#include "run/BatchLocator.h"
 #include "run/LocationParser.h"
 #include "run/OutputLog.h"
 
@@ -17,8 +18,8 @@ namespace vantrel {
 
 // Turns a child's raw output into log lines, incrementally: each byte is split, filtered,
 // located and made into a line once, however the output is cut into batches. It works on the
-// worker's thread; the finished lines are taken in batches and appended to the log on the main
-// thread.
+// worker's thread; the finished lines are taken in batches, located (by the worker, or by a
+// thread of their own: TakeUnlocatedLines) and appended to the log on the main thread.
 //
 // The log is always what filtering the whole output at once would give: CR LF, LF and a lone
 // CR each end a line; NUL bytes are dropped; each whole line loses its terminal escape
@@ -50,7 +51,7 @@ class OutputDelivery {
   };
 
   // `rules` must outlive this object. With the default chain, a held line that is shown before
-  // it is final gets a provisional place from a second default chain (see preview_).
+  // it is final gets a provisional place from a second default chain (see BatchLocator).
   explicit OutputDelivery(const FilterRules& rules, HeldLine held = HeldLine::kHoldBack);
   // The same with a chain of the caller's, which is this object's own from now on; a held line
   // is then shown without a place until it is final.
@@ -65,9 +66,15 @@ class OutputDelivery {
   // The output has ended: everything still held is made ready.
   void Finish();
 
-  // The lines made ready since the last call, in order. `spare` (emptied) takes their place,
-  // so a batch handed back after use is filled again without new memory.
+  // The lines made ready since the last call, in order, located. `spare` (emptied) takes their
+  // place, so a batch handed back after use is filled again without new memory.
   LineBatch TakeLines(LineBatch spare = LineBatch());
+  // The same lines before their location step, for a caller that runs the step elsewhere
+  // (another thread): it gives every batch taken so to Locator().Locate, in the order taken,
+  // before it uses the lines. Never mixed with TakeLines on one object.
+  LineBatch TakeUnlocatedLines(LineBatch spare = LineBatch());
+  // The location step of the lines taken. Only that caller uses it, one thread at a time.
+  BatchLocator& Locator() { return locator_; }
   // How many lines are ready to be taken.
   std::size_t ReadyLines() const { return ready_.size(); }
   // How many rules without an action matched for the first time since the last call (each
@@ -75,6 +82,9 @@ class OutputDelivery {
   std::size_t TakeUnknownActions();
 
  private:
+  OutputDelivery(const FilterRules& rules, HeldLine held, LocationChain locations,
+                 BatchLocator::Preview preview);
+
   // Filters one whole line (without its line end).
   void EndLine(std::string_view text);
   // The same for the line in partial_, which is moved rather than copied.
@@ -83,31 +93,23 @@ class OutputDelivery {
   OutputLine& FreshLine();
   // Filters the window's last line and makes ready what has become final.
   void FilterFreshLine();
-  // The functions below make window_[slot] ready, with its spans.
+  // The functions below make window_[slot] ready, with its spans, for the location step.
   // Makes a kept line ready (as an amendment of the line before when `amends`). False when
   // there was nothing to make ready (the line is empty).
   bool Emit(std::size_t slot, bool amends);
   // The same for a final line that is not read again: a long one's text is moved to the batch.
   void EmitFinal(std::size_t slot);
-  // kShowAndAmend: the held line as it stands, with its provisional place. False when it is
-  // empty.
+  // kShowAndAmend: the held line as it stands, for a provisional place. False when it is empty.
   bool ShowHeld(std::size_t slot, bool amends);
   // The held line has changed (an amendment when it is longer than what was shown of it) or
-  // become final (`final`: located, and an amendment when that gives it a place or it changed);
-  // the line itself when nothing of it was shown yet (it was empty).
+  // become final (`final`: an amendment the location step keeps when that gives it a place or
+  // it changed); the line itself when nothing of it was shown yet (it was empty).
   void ShowHeldAgain(std::size_t slot, bool final);
-  // Adds a located line to the batch.
-  void AddReady(std::size_t slot, std::optional<LineLocation>& place, bool amends);
-  // The place of a final line (which preview_ sees too).
-  std::optional<LineLocation> Locate(std::string_view text);
 
   const FilterRules& rules_;
-  LocationChain locations_;  // sees the final lines only
-  // kShowAndAmend with an "append" rule and the default chain: sees every line locations_ sees
-  // and, before each, the shown versions of the held line, whose provisional places it gives.
-  // Its memory of earlier lines may differ from locations_' after that, which only ever
-  // changes a provisional place.
-  std::optional<LocationChain> preview_;
+  // Sees the final lines only and, with a preview chain (kShowAndAmend, an "append" rule and
+  // the default chain), the shown versions of the held line too.
+  BatchLocator locator_;
   LineBatch ready_;
   std::string start_dir_;
   std::size_t new_unknown_actions_ = 0;
@@ -116,9 +118,8 @@ class OutputDelivery {
   bool after_cr_ = false;  // the last line ended with CR: an LF right after it is skipped
   // window_.front() is the last kept line while a later line may still join onto it.
   bool holding_ = false;
-  const bool show_held_;            // HeldLine::kShowAndAmend
-  bool held_shown_ = false;         // the held line was made ready already
-  bool held_shown_placed_ = false;  // ... with a provisional place
+  const bool show_held_;     // HeldLine::kShowAndAmend
+  bool held_shown_ = false;  // the held line was made ready already
   // Its length as made ready, while held_shown_. Only a line joined onto it changes the held
   // line, and that always makes it longer (by ": " at least), so the length tells a change.
   std::size_t held_shown_length_ = 0;
