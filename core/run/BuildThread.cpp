@@ -120,6 +120,7 @@ void TBuildThread::Stop() {
 }
 
 void TBuildThread::Execute(std::stop_token stop) {
+  stop_ = stop;
   std::vector<char> buffer(kReadSize);
   while (!stop.stop_requested()) {
     if (StopAsked()) {
@@ -178,14 +179,16 @@ void TBuildThread::HandOverLines() {
   // The batch goes with the task, so the worker can read and filter on while the stage locates
   // and the main thread appends; a few batches at most wait at each step, so a slow main thread
   // slows the child instead of filling memory.
-  locate_stage_.Post(
-      [this, batch = std::move(lines), warnings]() mutable { LocateAndPost(batch, warnings); });
+  locate_stage_.Post([this, batch = std::move(lines), warnings, stop = stop_]() mutable {
+    LocateAndPost(batch, warnings, stop);
+  });
 }
 
-void TBuildThread::LocateAndPost(LineBatch& lines, std::size_t warnings) {
+void TBuildThread::LocateAndPost(LineBatch& lines, std::size_t warnings,
+                                 const std::stop_token& stop) {
   // Asked to stop (the destructor): the main thread takes nothing more, and may be waiting for
   // the worker to end.
-  if (thread_.get_stop_token().stop_requested()) return;
+  if (stop.stop_requested()) return;
   delivery_.Locator().Locate(lines);
   environment_.hand_over.Post(
       [this, batch = std::move(lines), warnings]() mutable { DeliverOutput(batch, warnings); },

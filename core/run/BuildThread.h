@@ -101,8 +101,9 @@ class TBuildThread {
   // Hands the lines made ready so far, and the count of new warnings, to the location stage,
   // which hands them on to the main thread.
   void HandOverLines();
-  // Location stage: locates `lines` and posts them to the main thread.
-  void LocateAndPost(LineBatch& lines, std::size_t warnings);
+  // Location stage: locates `lines` and posts them to the main thread, unless the worker's
+  // thread is asked to stop (`stop`, its token: thread_ itself is the main thread's).
+  void LocateAndPost(LineBatch& lines, std::size_t warnings, const std::stop_token& stop);
   // Waits until the location stage has posted every batch, so that what the worker hands over
   // itself next comes after them.
   void DrainStage() { locate_stage_.Drain(); }
@@ -130,6 +131,7 @@ class TBuildThread {
   std::string work_dir_;
   FilterRules rules_;
   OutputDelivery delivery_;  // used on the worker's thread only
+  std::stop_token stop_;     // the worker's, kept by it for the tasks it posts
   std::mutex spare_mutex_;
   std::vector<LineBatch> spare_batches_;  // handed back by the main thread after appending
   // Destroyed before the worker thread's state and after delivery_, whose location step its
