@@ -58,6 +58,10 @@ void OutputDelivery::Feed(std::string_view bytes) {
   const char* next_lf = nullptr;
   const char* next_cr = nullptr;
   const char* next_nul = nullptr;
+  // The bytes that can open an escape sequence (ESC, and the lead byte of a UTF-8 C1 control),
+  // looked for once per piece too: a line without them is decoded only while a colour is on.
+  const char* next_esc = nullptr;
+  const char* next_c1 = nullptr;
   while (p < end) {
     const char* stop = std::min(NextOf('\n', p, end, next_lf), NextOf('\r', p, end, next_cr));
     // NUL bytes are dropped; the line goes on after them.
@@ -71,7 +75,9 @@ void OutputDelivery::Feed(std::string_view bytes) {
     }
     // A line that lies wholly in this batch is filtered straight from it.
     if (partial_.empty()) {
-      EndLine(std::string_view(p, static_cast<std::size_t>(stop - p)));
+      const bool escapes =
+          NextOf('\x1b', p, end, next_esc) < stop || NextOf('\xC2', p, end, next_c1) < stop;
+      EndLine(std::string_view(p, static_cast<std::size_t>(stop - p)), escapes);
     } else {
       partial_.append(p, static_cast<std::size_t>(stop - p));
       EndPartialLine();
@@ -132,11 +138,14 @@ OutputLine& OutputDelivery::FreshLine() {
   return fresh;
 }
 
-void OutputDelivery::EndLine(std::string_view text) {
+void OutputDelivery::EndLine(std::string_view text, bool escapes) {
   // Escape sequences are taken out before any rule or parser sees the line, so they see the
   // text as the user reads it; its colours go beside it as spans.
   OutputLine& fresh = FreshLine();
-  if (!decoder_.Decode(text, fresh.text, window_spans_.back())) fresh.text.assign(text);
+  if ((!escapes && decoder_.Current().IsPlain()) ||
+      !decoder_.Decode(text, fresh.text, window_spans_.back())) {
+    fresh.text.assign(text);
+  }
   FilterFreshLine();
 }
 

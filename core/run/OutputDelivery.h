@@ -85,8 +85,9 @@ class OutputDelivery {
   OutputDelivery(const FilterRules& rules, HeldLine held, LocationChain locations,
                  BatchLocator::Preview preview);
 
-  // Filters one whole line (without its line end).
-  void EndLine(std::string_view text);
+  // Filters one whole line (without its line end); `escapes` is false when it holds no byte
+  // that can open an escape sequence.
+  void EndLine(std::string_view text, bool escapes);
   // The same for the line in partial_, which is moved rather than copied.
   void EndPartialLine();
   // The window's line for the next line of output (its text to be set), after the held one.

@@ -308,19 +308,25 @@ std::vector<Coloured> DeliverColoured(std::string_view output, std::size_t cut,
 
 // Terminal colours are taken out before the rules and the parsers see a line: a coloured
 // compiler message is located and filtered as plain text and keeps its colours in the log, also
-// when a batch ends inside an escape sequence; a rule that cuts a line drops its colours, and a
-// colour left on carries into the next line.
+// when a batch ends inside an escape sequence; a rule that cuts a line drops its colours, a
+// colour left on carries into the next line, and a sequence in the UTF-8 C1 form is one too.
 TEST(OutputDeliveryTest, ColouredLinesAreFilteredAndLocatedAsPlainText) {
   const std::string_view error_line = "\x1b[01;31mmain.c:3:5: error: x\x1b[0m";
   const std::string output = std::string(error_line) +
                              "\r\n\x1b[32mnote: hidden\x1b[0m\n\x1b[1mdrop this\x1b[0m\n"
-                             "\x1b[34mstill blue\nno escape here\x1b[0m\n";
+                             "\x1b[34mstill blue\nno escape here\x1b[0m\n"
+                             "\xC2\x9B"
+                             "33mC1 only\xC2\x9B"
+                             "0m\n";
   // The spans a decoder of its own gives the same lines, in order.
   AnsiDecoder decoder;
   std::vector<std::vector<StyleSpan>> spans;
   for (std::string_view line :
        {error_line, "\x1b[32mnote: hidden\x1b[0m"sv, "\x1b[1mdrop this\x1b[0m"sv,
-        "\x1b[34mstill blue"sv, "no escape here\x1b[0m"sv}) {
+        "\x1b[34mstill blue"sv, "no escape here\x1b[0m"sv,
+        "\xC2\x9B"
+        "33mC1 only\xC2\x9B"
+        "0m"sv}) {
     std::string plain;
     spans.emplace_back();
     ASSERT_TRUE(decoder.Decode(line, plain, spans.back()));
@@ -337,6 +343,7 @@ TEST(OutputDeliveryTest, ColouredLinesAreFilteredAndLocatedAsPlainText) {
       {"this", {"", 0, false}, {}},
       {"still blue", {"", 0, false}, spans[3]},
       {"no escape here", {"", 0, false}, spans[4]},
+      {"C1 only", {"", 0, false}, spans[5]},
   };
   const std::string rule_file = "\"note\",0,delete\r\n\"drop \",0,keepafter\r\n";
   const FilterRules rules = ParseFilterRules(rule_file);
