@@ -1,8 +1,8 @@
 #pragma once
 
+#include <deque>
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace vantrel {
 
@@ -22,7 +22,9 @@ class MakeDirectories {
   void Resolve(LineLocation& place) const;
 
  private:
-  std::vector<std::string> folders_;  // innermost last
+  // Innermost last. A deque: at the depth limit the outermost is dropped for each folder
+  // entered, in constant time.
+  std::deque<std::string> folders_;
 };
 
 }  // namespace vantrel
