@@ -133,14 +133,19 @@ void BM_LocationChainMixed(benchmark::State& state) {
 }
 BENCHMARK(BM_LocationChainMixed)->Unit(benchmark::kMillisecond);
 
-// The whole delivery (split, the six sample rules, the chain) on the mixed log, in pieces of
-// 64 KiB as the worker reads them.
-void BM_OutputDeliveryMixed(benchmark::State& state) {
+const std::string& MixedOutput() {
   static const std::string output = [] {
     std::string text;
     for (std::size_t n = 0; n < 100'000; ++n) text += MixedLine(n) + "\n";
     return text;
   }();
+  return output;
+}
+
+// The mixed log through a delivery, in pieces of 64 KiB as the worker reads them; with
+// `locate`, the location step follows each piece on the same thread.
+void DeliverMixed(benchmark::State& state, bool locate) {
+  const std::string& output = MixedOutput();
   const FilterRules rules = SampleRules();
   constexpr std::size_t kPiece = 64 << 10;
   for (auto _ : state) {
@@ -148,14 +153,23 @@ void BM_OutputDeliveryMixed(benchmark::State& state) {
     LineBatch batch;
     for (std::size_t at = 0; at < output.size(); at += kPiece) {
       delivery.Feed(std::string_view(output).substr(at, kPiece));
-      batch = delivery.TakeLines(std::move(batch));
+      batch = locate ? delivery.TakeLines(std::move(batch))
+                     : delivery.TakeUnlocatedLines(std::move(batch));
     }
     delivery.Finish();
     benchmark::DoNotOptimize(delivery.TakeLines(std::move(batch)));
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * output.size()));
 }
+
+// The whole delivery (split, the six sample rules, the chain).
+void BM_OutputDeliveryMixed(benchmark::State& state) { DeliverMixed(state, true); }
 BENCHMARK(BM_OutputDeliveryMixed)->Unit(benchmark::kMillisecond);
+
+// The filter stage alone (split and the six rules): the worker's share when a thread of its own
+// locates the lines.
+void BM_FilterStageMixed(benchmark::State& state) { DeliverMixed(state, false); }
+BENCHMARK(BM_FilterStageMixed)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace vantrel::bench
