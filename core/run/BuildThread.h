@@ -130,12 +130,12 @@ class TBuildThread {
   std::vector<std::string> argv_;
   std::string work_dir_;
   FilterRules rules_;
-  OutputDelivery delivery_;  // used on the worker's thread only
+  OutputDelivery delivery_;  // the worker's, but for its Locator (the location stage's)
   std::stop_token stop_;     // the worker's, kept by it for the tasks it posts
   std::mutex spare_mutex_;
   std::vector<LineBatch> spare_batches_;  // handed back by the main thread after appending
-  // Destroyed before the worker thread's state and after delivery_, whose location step its
-  // tasks run; empty whenever the worker is not inside HandOverLines.
+  // Declared after delivery_, whose location step its tasks run, so that it ends first; the
+  // worker drains it before it ends.
   StageThread locate_stage_;
   platform::Process process_;
   bool start_failed_ = false;
