@@ -8,6 +8,11 @@ BatchLocator::BatchLocator(LocationChain chain, Preview preview) : chain_(std::m
   if (preview == Preview::kDefaultChain) preview_.emplace(DefaultLocationChain());
 }
 
+std::optional<LineLocation> BatchLocator::ProvisionalPlace(std::string_view text) {
+  if (!preview_) return std::nullopt;
+  return preview_->Parse(text);
+}
+
 std::optional<LineLocation> BatchLocator::LocateFinal(std::string_view text) {
   if (preview_) preview_->Parse(text);
   return chain_.Parse(text);
@@ -19,26 +24,16 @@ void BatchLocator::Locate(LineBatch& batch) {
   std::size_t kept = 0;
   for (std::size_t i = 0; i < batch.size(); ++i) {
     const Step step = batch.StepOf(i);
-    std::optional<LineLocation> place;
-    bool keep = true;
-    switch (step) {
-      case Step::kNone:
-        break;
-      case Step::kFinal:
-        place = LocateFinal(batch.Text(i));
-        break;
-      case Step::kProvisional:
-        if (preview_) place = preview_->Parse(batch.Text(i));
+    if (step != Step::kNone) {
+      std::optional<LineLocation> place =
+          step == Step::kProvisional ? ProvisionalPlace(batch.Text(i)) : LocateFinal(batch.Text(i));
+      if (step == Step::kProvisional) {
         shown_placed_ = place.has_value();
-        break;
-      case Step::kFinalOfShown:
-      case Step::kFinalOfShownChanged:
-        place = LocateFinal(batch.Text(i));
-        keep = place || shown_placed_ || step == Step::kFinalOfShownChanged;
-        break;
+      } else if (step == Step::kFinalOfShown && !place && !shown_placed_) {
+        continue;  // the line as shown stands
+      }
+      if (place) batch.SetPlace(i, *place);
     }
-    if (!keep) continue;
-    if (place) batch.SetPlace(i, *place);
     batch.Keep(i, kept++);
   }
   batch.KeepFirst(kept);

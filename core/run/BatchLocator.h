@@ -29,6 +29,8 @@ class BatchLocator {
  private:
   // The place of a final line (which the preview chain sees too).
   std::optional<LineLocation> LocateFinal(std::string_view text);
+  // The provisional place of a line that may still change: none without a preview chain.
+  std::optional<LineLocation> ProvisionalPlace(std::string_view text);
 
   LocationChain chain_;
   std::optional<LocationChain> preview_;

@@ -4,10 +4,10 @@
 
 namespace vantrel {
 
-TFileError LineBatch::Entry::Error() const {
-  return TFileErrorView{source_file,   start_dir, source_line, source_column,
-                        message_start, severity,  hidden}
-      .Copy();
+TFileError LineBatch::Entry::Error() const { return View().Copy(); }
+
+TFileErrorView LineBatch::Entry::View() const {
+  return {source_file, start_dir, source_line, source_column, message_start, severity, hidden};
 }
 
 std::uint32_t LineBatch::KeepPlace(const LineLocation& place) {
@@ -25,6 +25,7 @@ void LineBatch::AddRecord(Record record, const LineLocation* place,
   spans_.insert(spans_.end(), spans.begin(), spans.end());
   if (place) record.place = KeepPlace(*place);
   has_amendments_ = has_amendments_ || record.amends;
+  has_unlocated_ = has_unlocated_ || record.step != static_cast<std::uint8_t>(LocateStep::kNone);
   records_.push_back(record);
 }
 
@@ -66,13 +67,11 @@ void LineBatch::AddTaken(std::string&& text, bool hidden, bool amends, const Lin
 
 void LineBatch::AddUnlocated(std::string_view text, bool hidden, bool amends, LocateStep step,
                              std::span<const StyleSpan> spans) {
-  has_unlocated_ = has_unlocated_ || step != LocateStep::kNone;
   AddText(text, hidden, amends, nullptr, step, spans);
 }
 
 void LineBatch::AddTakenUnlocated(std::string&& text, bool hidden, LocateStep step,
                                   std::span<const StyleSpan> spans) {
-  has_unlocated_ = has_unlocated_ || step != LocateStep::kNone;
   AddTakenText(std::move(text), hidden, false, nullptr, step, spans);
 }
 
@@ -84,7 +83,6 @@ std::string_view LineBatch::Text(std::size_t index) const {
 
 void LineBatch::SetPlace(std::size_t index, LineLocation& place) {
   Record& record = records_[index];
-  record.step = static_cast<std::uint8_t>(LocateStep::kNone);
   if (place.shown_text) {
     // The text the place was read from stays behind, unused, until the batch is cleared.
     record.spans_count = 0;
@@ -101,7 +99,6 @@ void LineBatch::SetPlace(std::size_t index, LineLocation& place) {
 }
 
 void LineBatch::Keep(std::size_t index, std::size_t to) {
-  records_[index].step = static_cast<std::uint8_t>(LocateStep::kNone);
   if (to != index) records_[to] = records_[index];
 }
 

@@ -39,6 +39,8 @@ class LineBatch {
     // How the line's stretches are drawn (its terminal colours); none for a plain line.
     std::span<const StyleSpan> spans;
 
+    // Its place as the log reads it, and a record of its own of that.
+    TFileErrorView View() const;
     TFileError Error() const;
   };
 
@@ -78,7 +80,7 @@ class LineBatch {
   // next changes), and the place it is given (its text rewritten, and its spans dropped, when
   // the place shows another text; `place` may be left empty). Keep(index, to) moves line
   // `index` to `to` <= index, and KeepFirst(n) drops every line after the first n, so that the
-  // step can drop lines as it goes.
+  // step can drop lines as it goes; after KeepFirst no line waits for the step.
   LocateStep StepOf(std::size_t index) const {
     return static_cast<LocateStep>(records_[index].step);
   }

@@ -122,10 +122,7 @@ void OutputLog::StoreTaken(std::string&& taken, std::uint32_t error,
 
 OutputLog::Line OutputLog::PassingLine(std::size_t index) const {
   const LineBatch::Entry entry = (*passing_)[index];
-  return {entry.text,
-          TFileErrorView{entry.source_file, entry.start_dir, entry.source_line, entry.source_column,
-                         entry.message_start, entry.severity, entry.hidden},
-          entry.spans};
+  return {entry.text, entry.View(), entry.spans};
 }
 
 OutputLog::Line OutputLog::operator[](std::size_t index) const {
@@ -226,13 +223,9 @@ void OutputLog::PassBatch(const LineBatch& batch) {
   // amend, and its listener reads each line once, here.
   const std::size_t first = records_.size();
   passing_ = &batch;
-  passing_size_ = batch.size();
   struct Done {
     OutputLog* log;
-    ~Done() {
-      log->passing_ = nullptr;
-      log->passing_size_ = 0;
-    }
+    ~Done() { log->passing_ = nullptr; }
   } done{this};
   last_amendable_ = false;
   if (listener_) listener_->LinesAppended(first);

@@ -65,7 +65,7 @@ class OutputLog {
   void Append(LineBatch& batch);
   void Clear();
 
-  std::size_t size() const { return records_.size() + passing_size_; }
+  std::size_t size() const { return records_.size() + (passing_ ? passing_->size() : 0); }
   bool empty() const { return size() == 0; }
   Line operator[](std::size_t index) const;
 
@@ -153,9 +153,8 @@ class OutputLog {
   std::vector<LineSpans> line_spans_;
   Listener* listener_ = nullptr;
   bool retain_ = true;
-  // While PassBatch tells the listener: the batch and how many of its lines follow records_.
+  // While PassBatch tells the listener: the batch whose lines follow records_.
   const LineBatch* passing_ = nullptr;
-  std::size_t passing_size_ = 0;
   // The last line is a child's line that an amendment may replace.
   bool last_amendable_ = false;
 };
