@@ -32,7 +32,7 @@ constexpr Case kCases[] = {
 };
 
 void FilterOneLine(benchmark::State& state, const Case& c) {
-  const FilterRules rules = SampleRules();
+  const RuleMatcher rules(SampleRules());
   const UnknownActionHandler no_handler;
   const std::string previous = SampleLine(5);
   const std::string line = SampleLine(c.sample_line);

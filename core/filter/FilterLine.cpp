@@ -12,40 +12,10 @@ namespace {
 
 bool IsBlankLine(std::string_view text) { return TrimControl(text).empty(); }
 
-// -1 when the rule does not match `line`; otherwise p, the column (from 1) at which the search
-// text first occurs, which is 0 for a match under position 255.
-std::ptrdiff_t MatchColumn(std::string_view line, const FilterRule& rule) {
-  const std::string_view search = rule.search;
-  const std::uint8_t position = rule.Position();
-  if (position == kPositionAbsent) {
-    // An empty search text occurs in no line, so the rule matches every line.
-    return (search.empty() || line.find(search) == std::string_view::npos) ? 0 : -1;
-  }
-  if (search.empty()) return -1;
-  if (position == kPositionAnywhere) {
-    std::size_t found = line.find(search);
-    return found == std::string_view::npos ? -1 : static_cast<std::ptrdiff_t>(found) + 1;
-  }
-  // Column n matches only when the first occurrence starts there. Every occurrence starting at
-  // or before column n lies within the first n - 1 + L characters, so searching that prefix
-  // finds the first one without scanning the rest of a long line.
-  const std::size_t start = position - 1u;
-  std::size_t found = line.substr(0, start + search.size()).find(search);
-  return found == start ? static_cast<std::ptrdiff_t>(position) : -1;
-}
-
-// The first rule that matches `line` and p for it, as FilterLine tries the rules.
-struct Match {
-  std::size_t rule = 0;
-  std::size_t column = 0;  // p: 0 only under position 255
-};
-
-std::optional<Match> FirstMatch(const FilterRules& rules, std::string_view line) {
-  for (std::size_t rule_index = 0; rule_index < rules.size(); ++rule_index) {
-    const std::ptrdiff_t p = MatchColumn(line, rules[rule_index]);
-    if (p >= 0) return Match{rule_index, static_cast<std::size_t>(p)};
-  }
-  return std::nullopt;
+// Removes lines[index], its text moved to `removed_text` when given.
+void RemoveLine(LineList& lines, std::ptrdiff_t index, std::string* removed_text) {
+  if (removed_text) removed_text->swap(lines[static_cast<std::size_t>(index)].text);
+  lines.erase(lines.begin() + index);
 }
 
 // The at most `count` characters of `text` from 0-based `offset`; empty beyond the end.
@@ -56,21 +26,27 @@ std::string_view Part(std::string_view text, std::size_t offset, std::size_t cou
 
 }  // namespace
 
-void FilterLine(const FilterRules& rules, LineList& lines, std::ptrdiff_t& index,
+void FilterLine(const RuleMatcher& matcher, LineList& lines, std::ptrdiff_t& index,
                 const UnknownActionHandler& on_unknown_action) {
+  FilterLine(matcher, lines, index, on_unknown_action,
+             matcher.First(lines[static_cast<std::size_t>(index)].text));
+}
+
+void FilterLine(const RuleMatcher& matcher, LineList& lines, std::ptrdiff_t& index,
+                const UnknownActionHandler& on_unknown_action,
+                std::optional<RuleMatcher::Match> match, std::string* removed_text) {
   assert(index >= 0 && static_cast<std::size_t>(index) < lines.size());
   const auto i = static_cast<std::size_t>(index);
   std::string& text = lines[i].text;
 
   if (IsBlankLine(text)) {
-    lines.erase(lines.begin() + index);
+    RemoveLine(lines, index, removed_text);
     --index;
     return;
   }
 
-  const std::optional<Match> match = FirstMatch(rules, text);
   if (!match) return;
-  const FilterRule& rule = rules[match->rule];
+  const FilterRule& rule = matcher.rules()[match->rule];
   const std::size_t column = match->column;
   const std::size_t length = rule.search.size();  // L
   switch (rule.Action()) {
@@ -84,7 +60,7 @@ void FilterLine(const FilterRules& rules, LineList& lines, std::ptrdiff_t& index
       std::string& previous = lines[i - 1].text;
       previous.reserve(previous.size() + 2 + part.size());
       previous.append(": ").append(part);
-      lines.erase(lines.begin() + index);
+      RemoveLine(lines, index, removed_text);
       --index;
       break;
     }
@@ -110,10 +86,9 @@ void FilterLine(const FilterRules& rules, LineList& lines, std::ptrdiff_t& index
   }
 }
 
-std::optional<std::size_t> MatchingRule(const FilterRules& rules, std::string_view line) {
-  const std::optional<Match> match = FirstMatch(rules, line);
-  if (!match) return std::nullopt;
-  return match->rule;
+void FilterLine(const FilterRules& rules, LineList& lines, std::ptrdiff_t& index,
+                const UnknownActionHandler& on_unknown_action) {
+  FilterLine(RuleMatcher(rules), lines, index, on_unknown_action);
 }
 
 }  // namespace vantrel

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "filter/FilterRules.h"
+#include "filter/RuleMatcher.h"
 
 namespace vantrel {
 
@@ -59,12 +60,19 @@ using UnknownActionHandler = std::function<void(std::size_t rule_index)>;
 // lines[index] moves every line after it, so a long output should be filtered through a short
 // window (move each new line in, filter it, move out the line before it once it is final): in a
 // whole list, each removed line costs as much as moving every line after it.
+void FilterLine(const RuleMatcher& rules, LineList& lines, std::ptrdiff_t& index,
+                const UnknownActionHandler& on_unknown_action);
+// The same for a line whose first matching rule the caller has found already (`match`, from
+// rules.First on the line's text as it stands), so the line is not searched again: a caller
+// that copies the line in can search it before the copy, while the bytes are at hand. The text
+// of a removed line is swapped into `removed_text` when given, so that its memory can serve the
+// next line.
+void FilterLine(const RuleMatcher& rules, LineList& lines, std::ptrdiff_t& index,
+                const UnknownActionHandler& on_unknown_action,
+                std::optional<RuleMatcher::Match> match, std::string* removed_text = nullptr);
+// The same for a single line: makes the rules ready each time, so a caller that filters many
+// lines keeps a RuleMatcher instead.
 void FilterLine(const FilterRules& rules, LineList& lines, std::ptrdiff_t& index,
                 const UnknownActionHandler& on_unknown_action);
-
-// The index of the rule FilterLine carries out on `line` (the first that matches, by step 2
-// above), or std::nullopt when none matches. FilterLine drops a blank line before it tries any
-// rule, so the answer for a blank line is no rule FilterLine would use.
-std::optional<std::size_t> MatchingRule(const FilterRules& rules, std::string_view line);
 
 }  // namespace vantrel

@@ -12,6 +12,7 @@ namespace vantrel {
 std::vector<PreviewLine> PreviewFilter(const FilterRules& rules,
                                        const std::vector<std::string>& output) {
   std::vector<PreviewLine> shown;
+  const RuleMatcher matcher(rules);
   bool unknown_action = false;
   const UnknownActionHandler note_unknown_action = [&](std::size_t) { unknown_action = true; };
   // FilterLine reads and changes only the new line and the last kept one, so a window of those
@@ -27,7 +28,7 @@ std::vector<PreviewLine> PreviewFilter(const FilterRules& rules,
     const std::size_t before = window.size();
     std::ptrdiff_t index = static_cast<std::ptrdiff_t>(before) - 1;
     unknown_action = false;
-    FilterLine(rules, window, index, note_unknown_action);
+    FilterLine(matcher, window, index, note_unknown_action);
     if (has_previous) shown.back().text = std::move(window.front().text);
 
     if (window.size() < before) {
@@ -43,7 +44,8 @@ std::vector<PreviewLine> PreviewFilter(const FilterRules& rules,
     entry.cut = line.text != raw;
     entry.text = std::move(line.text);
     entry.source = source;
-    entry.rule = MatchingRule(rules, raw);
+    // The rule FilterLine carried out (a blank line was dropped before any rule was tried).
+    if (const auto match = matcher.First(raw)) entry.rule = match->rule;
     entry.hidden = line.filtered_out;
     entry.no_action = unknown_action;
     shown.push_back(std::move(entry));

@@ -63,11 +63,11 @@ TBuildThread::TBuildThread(std::string piece, bool via_interpreter, OutputLog& l
     : log_(log),
       environment_(std::move(environment)),
       work_dir_(std::move(start_dir)),
-      rules_(LoadRules(filter_name, environment_.project_dir, log)),
       // A log that keeps its lines shows a line that may still be joined onto at once, and
       // amends it; one that only passes lines on gets each line once, final.
-      delivery_(rules_, log.RetainsLines() ? OutputDelivery::HeldLine::kShowAndAmend
-                                           : OutputDelivery::HeldLine::kHoldBack),
+      delivery_(LoadRules(filter_name, environment_.project_dir, log),
+                log.RetainsLines() ? OutputDelivery::HeldLine::kShowAndAmend
+                                   : OutputDelivery::HeldLine::kHoldBack),
       locate_stage_(kMaxBatchesToLocate) {
   delivery_.SetStartDir(StartFolder(work_dir_));
   PreparedCommand prepared = PrepareCommand(piece, via_interpreter);

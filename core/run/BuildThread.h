@@ -129,7 +129,6 @@ class TBuildThread {
   std::string cmd_line_;
   std::vector<std::string> argv_;
   std::string work_dir_;
-  FilterRules rules_;
   OutputDelivery delivery_;  // the worker's, but for its Locator (the location stage's)
   std::stop_token stop_;     // the worker's, kept by it for the tasks it posts
   std::mutex spare_mutex_;

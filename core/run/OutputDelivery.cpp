@@ -144,9 +144,14 @@ void OutputDelivery::EndLine(std::string_view text, bool escapes) {
   OutputLine& fresh = FreshLine();
   if ((!escapes && decoder_.Current().IsPlain()) ||
       !decoder_.Decode(text, fresh.text, window_spans_.back())) {
+    // The rules are tried on the bytes as read, before the copy: reading a line back right
+    // after it was written costs about twice as much as reading the bytes it came from.
+    const std::optional<RuleMatcher::Match> match = rules_.First(text);
     fresh.text.assign(text);
+    FilterFreshLine(match);
+    return;
   }
-  FilterFreshLine();
+  FilterFreshLine(rules_.First(fresh.text));
 }
 
 void OutputDelivery::EndPartialLine() {
@@ -155,14 +160,16 @@ void OutputDelivery::EndPartialLine() {
   OutputLine& fresh = FreshLine();
   if (!decoder_.Decode(partial_, fresh.text, window_spans_.back())) fresh.text.swap(partial_);
   Recycle(partial_);
-  FilterFreshLine();
+  FilterFreshLine(rules_.First(fresh.text));
 }
 
-void OutputDelivery::FilterFreshLine() {
+void OutputDelivery::FilterFreshLine(std::optional<RuleMatcher::Match> match) {
   const std::size_t size = window_.size();
   std::size_t sizes_before[2] = {window_[0].text.size(), window_[size - 1].text.size()};
   std::ptrdiff_t index = static_cast<std::ptrdiff_t>(size) - 1;
-  FilterLine(rules_, window_, index, report_unknown_action_);
+  // A removed line (blank, or joined onto the one before) leaves its memory to the next line.
+  FilterLine(rules_, window_, index, report_unknown_action_, match, &spare_);
+  if (window_.size() < size) Recycle(spare_);
   // A rule that cuts a line (keep, keepafter, keepbefore) leaves spans that no longer fit its
   // text: they are dropped. A line joined onto by "append" keeps its own text as the start of
   // the longer one, so its spans still fit; the joined part is plain. Every other action leaves

@@ -9,6 +9,7 @@
 
 #include "filter/FilterLine.h"
 #include "filter/FilterRules.h"
+#include "filter/RuleMatcher.h"
 #include "run/AnsiText.h"
 #include "run/BatchLocator.h"
 #include "run/LocationParser.h"
@@ -50,7 +51,7 @@ class OutputDelivery {
     kShowAndAmend,  // it is shown at once and amended when a line joins onto it
   };
 
-  // `rules` must outlive this object. With the default chain, a held line that is shown before
+  // The delivery keeps a copy of `rules`. With the default chain, a held line that is shown before
   // it is final gets a provisional place from a second default chain (see BatchLocator).
   explicit OutputDelivery(const FilterRules& rules, HeldLine held = HeldLine::kHoldBack);
   // The same with a chain of the caller's, which is this object's own from now on; a held line
@@ -92,8 +93,9 @@ class OutputDelivery {
   void EndPartialLine();
   // The window's line for the next line of output (its text to be set), after the held one.
   OutputLine& FreshLine();
-  // Filters the window's last line and makes ready what has become final.
-  void FilterFreshLine();
+  // Filters the window's last line, whose first matching rule is `match`, and makes ready what
+  // has become final.
+  void FilterFreshLine(std::optional<RuleMatcher::Match> match);
   // The functions below make window_[slot] ready, with its spans, for the location step.
   // Makes a kept line ready (as an amendment of the line before when `amends`). False when
   // there was nothing to make ready (the line is empty).
@@ -107,7 +109,7 @@ class OutputDelivery {
   // it changed); the line itself when nothing of it was shown yet (it was empty).
   void ShowHeldAgain(std::size_t slot, bool final);
 
-  const FilterRules& rules_;
+  const RuleMatcher rules_;
   // Sees the final lines only and, with a preview chain (kShowAndAmend, an "append" rule and
   // the default chain), the shown versions of the held line too.
   BatchLocator locator_;
