@@ -7,7 +7,7 @@
 #               compiler's output, once for a log in which 10 % of the lines name a place in the
 #               formats of ten other tools;
 #   latency     Run All of 20 commands that each run `true`, against `sh -c true` run 20 times.
-# Every time is the best of three runs.
+# Every time is the best of five runs, the two commands compared taking turns.
 set -euo pipefail
 
 usage() {
@@ -45,7 +45,7 @@ fi
 
 readonly kLines=1000000
 readonly kCommands=20
-readonly kRounds=3
+readonly kRounds=5
 # The search texts of the six rules, in rule order (see bench/SampleOutput.h).
 readonly kSearch=("ERROR " "WARNING " "*** " "Copyright" "COMPILER V" "ASSEMBLER V")
 
@@ -57,17 +57,24 @@ on_exit() {
 }
 trap on_exit EXIT
 
-# best_of FUNCTION: runs FUNCTION kRounds times and prints the shortest wall time in seconds.
-best_of() {
-  local best=0 i start stop
+# best_of_both FUNCTION_A FUNCTION_B: runs the two functions in turn, kRounds times each, and
+# prints the shortest wall time of each in seconds. Taking turns, rather than all runs of one
+# and then all of the other, lets a change in the machine's speed during the runs weigh on both
+# alike.
+best_of_both() {
+  local best_a=0 best_b=0 i start stop
   for ((i = 0; i < kRounds; ++i)); do
     # EPOCHREALTIME in microseconds: read without starting a process.
     start=${EPOCHREALTIME/[.,]/}
     "$1"
     stop=${EPOCHREALTIME/[.,]/}
-    if ((best == 0 || stop - start < best)); then best=$((stop - start)); fi
+    if ((best_a == 0 || stop - start < best_a)); then best_a=$((stop - start)); fi
+    start=${EPOCHREALTIME/[.,]/}
+    "$2"
+    stop=${EPOCHREALTIME/[.,]/}
+    if ((best_b == 0 || stop - start < best_b)); then best_b=$((stop - start)); fi
   done
-  awk -v us="$best" 'BEGIN { printf "%.3f", us / 1e6 }'
+  awk -v a="$best_a" -v b="$best_b" 'BEGIN { printf "%.3f %.3f\n", a / 1e6, b / 1e6 }'
 }
 
 # write_project FILE FILTER COMMAND COUNT: a project of COUNT commands that all run COMMAND
@@ -181,8 +188,7 @@ throughput() {
   local title=$1
   project=$2 input=$3
   local vantrel_s grep_s input_bytes log_bytes rss_kb vantrel_lines grep_lines located
-  vantrel_s=$(best_of run_vantrel_throughput)
-  grep_s=$(best_of run_grep)
+  read -r vantrel_s grep_s < <(best_of_both run_vantrel_throughput run_grep)
   # Peak memory in a run of its own, so that GNU time does not weigh on the times above.
   /usr/bin/time -f %M -o "$tmp/rss-kb" "$runner" --dir "$tmp" "$project" >"$tmp/vantrel.log"
 
@@ -225,8 +231,7 @@ run_shell_loop() {
   for ((i = 0; i < kCommands; ++i)); do sh -c 'true'; done
 }
 
-run_all_s=$(best_of run_vantrel_latency)
-loop_s=$(best_of run_shell_loop)
+read -r run_all_s loop_s < <(best_of_both run_vantrel_latency run_shell_loop)
 
 awk -v v="$run_all_s" -v s="$loop_s" -v n="$kCommands" '
 BEGIN {
