@@ -110,10 +110,14 @@ class OutputDelivery {
   void ShowHeldAgain(std::size_t slot, bool final);
 
   const RuleMatcher rules_;
+  // The location step's state is written by its own thread for every line, and the batch
+  // being filled by the worker for every line: each starts a cache line of its own, or the two
+  // threads would take the same line from each other all the time.
+  static constexpr std::size_t kCacheLine = 64;
   // Sees the final lines only and, with a preview chain (kShowAndAmend, an "append" rule and
   // the default chain), the shown versions of the held line too.
-  BatchLocator locator_;
-  LineBatch ready_;
+  alignas(kCacheLine) BatchLocator locator_;
+  alignas(kCacheLine) LineBatch ready_;
   std::string start_dir_;
   std::size_t new_unknown_actions_ = 0;
   const bool can_join_;    // the rules hold an "append" rule
