@@ -1,6 +1,7 @@
 #include "filter/FilterPreview.h"
 
 #include <cassert>
+#include <optional>
 #include <utility>
 
 #include "common/LineSplit.h"
@@ -28,7 +29,9 @@ std::vector<PreviewLine> PreviewFilter(const FilterRules& rules,
     const std::size_t before = window.size();
     std::ptrdiff_t index = static_cast<std::ptrdiff_t>(before) - 1;
     unknown_action = false;
-    FilterLine(matcher, window, index, note_unknown_action);
+    // Searched once: the rule found is both the one FilterLine carries out and the one shown.
+    const std::optional<RuleMatcher::Match> match = matcher.First(raw);
+    FilterLine(matcher, window, index, note_unknown_action, match);
     if (has_previous) shown.back().text = std::move(window.front().text);
 
     if (window.size() < before) {
@@ -44,8 +47,7 @@ std::vector<PreviewLine> PreviewFilter(const FilterRules& rules,
     entry.cut = line.text != raw;
     entry.text = std::move(line.text);
     entry.source = source;
-    // The rule FilterLine carried out (a blank line was dropped before any rule was tried).
-    if (const auto match = matcher.First(raw)) entry.rule = match->rule;
+    if (match) entry.rule = match->rule;
     entry.hidden = line.filtered_out;
     entry.no_action = unknown_action;
     shown.push_back(std::move(entry));

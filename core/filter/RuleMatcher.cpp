@@ -44,6 +44,7 @@ RuleMatcher::RuleMatcher(FilterRules rules) : rules_(std::move(rules)) {
       anywhere_rules.push_back(static_cast<std::uint32_t>(i));
     }
   }
+  first_anywhere_ = anywhere_rules.empty() ? rules_.size() : anywhere_rules.front();
   // Grouped by first byte; a stable sort keeps each group in rule order.
   std::stable_sort(anywhere_rules.begin(), anywhere_rules.end(),
                    [this](std::uint32_t a, std::uint32_t b) {
@@ -68,9 +69,6 @@ RuleMatcher::RuleMatcher(FilterRules rules) : rules_(std::move(rules)) {
     texts_ += search;
   }
   group_start_.push_back(static_cast<std::uint32_t>(anywhere_.size()));
-  first_anywhere_ = anywhere_rules.empty()
-                        ? rules_.size()
-                        : *std::min_element(anywhere_rules.begin(), anywhere_rules.end());
 }
 
 bool RuleMatcher::MayStartAt(std::string_view line, std::size_t at) const {
