@@ -69,6 +69,9 @@ RuleMatcher::RuleMatcher(FilterRules rules) : rules_(std::move(rules)) {
     texts_ += search;
   }
   group_start_.push_back(static_cast<std::uint32_t>(anywhere_.size()));
+  for (std::size_t k = 0; k < kBlockFirsts && !first_bytes_.empty(); ++k) {
+    first_blocks_[k].fill(first_bytes_[k < first_bytes_.size() ? k : 0]);
+  }
 }
 
 bool RuleMatcher::MayStartAt(std::string_view line, std::size_t at) const {
@@ -102,15 +105,6 @@ bool RuleMatcher::TryAt(std::string_view line, std::size_t at, std::size_t& best
 #if defined(__SSE2__)
 namespace {
 
-// `count` broadcasts of the bytes of `bytes`, its first byte repeated after the last: so a
-// block is always compared a fixed number of times.
-template <std::size_t kCount>
-void Broadcast(const std::vector<unsigned char>& bytes, __m128i (&out)[kCount]) {
-  for (std::size_t k = 0; k < kCount; ++k) {
-    out[k] = _mm_set1_epi8(static_cast<char>(bytes[k < bytes.size() ? k : 0]));
-  }
-}
-
 // The bytes of `block` equal to one of `wanted`, one bit each.
 template <std::size_t kCount>
 __m128i AnyOf(__m128i block, const __m128i (&wanted)[kCount]) {
@@ -126,8 +120,11 @@ __m128i AnyOf(__m128i block, const __m128i (&wanted)[kCount]) {
 template <std::size_t kFirst>
 bool RuleMatcher::FindInBlocks(std::string_view line, std::size_t& at, std::size_t& best,
                                std::size_t& best_at) const {
+  static_assert(kFirst <= kBlockFirsts);
   __m128i first[kFirst];
-  Broadcast(first_bytes_, first);
+  for (std::size_t k = 0; k < kFirst; ++k) {
+    first[k] = _mm_load_si128(reinterpret_cast<const __m128i*>(first_blocks_[k].data()));
+  }
   const char* const data = line.data();
   const std::size_t size = line.size();
   if (size < 16) return false;

@@ -63,6 +63,10 @@ class RuleMatcher {
   std::array<std::uint16_t, 256> group_of_{};
   std::vector<std::uint32_t> group_start_;
   std::vector<unsigned char> first_bytes_;  // the first byte of each group, in group order
+  // Up to eight first bytes, each repeated over 16 bytes (the first one again where there are
+  // fewer), so that a block of a line is compared with all of them without setting them up.
+  static constexpr std::size_t kBlockFirsts = 8;
+  alignas(16) std::array<std::array<unsigned char, 16>, kBlockFirsts> first_blocks_{};
   // Bit 256 * first + second: some text starts with these two bytes (or is the first alone).
   std::vector<std::uint64_t> pairs_ = std::vector<std::uint64_t>(256 * 256 / 64);
   // Every other rule (a column, or position 255), in rule order: tried one by one, and only

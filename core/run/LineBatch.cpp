@@ -70,6 +70,13 @@ void LineBatch::AddUnlocated(std::string_view text, bool hidden, bool amends, Lo
   AddText(text, hidden, amends, nullptr, step, spans);
 }
 
+void LineBatch::AddFinalUnlocated(std::string_view text, bool hidden) {
+  records_.push_back({text_.size(), text.size(), 0, static_cast<std::uint32_t>(spans_.size()), 0,
+                      hidden, false, false, static_cast<std::uint8_t>(LocateStep::kFinal)});
+  text_.append(text);
+  has_unlocated_ = true;
+}
+
 void LineBatch::AddTakenUnlocated(std::string&& text, bool hidden, LocateStep step,
                                   std::span<const StyleSpan> spans) {
   AddTakenText(std::move(text), hidden, false, nullptr, step, spans);

@@ -72,6 +72,9 @@ class LineBatch {
   // A line whose place the location step gives later, as `step` says; its text is copied.
   void AddUnlocated(std::string_view text, bool hidden, bool amends, LocateStep step,
                     std::span<const StyleSpan> spans = {});
+  // AddUnlocated for the usual line, final, amending none and without spans: the step that
+  // most lines of a long output take, kept short.
+  void AddFinalUnlocated(std::string_view text, bool hidden);
   // The same for a line whose text the batch takes over.
   void AddTakenUnlocated(std::string&& text, bool hidden, LocateStep step,
                          std::span<const StyleSpan> spans = {});

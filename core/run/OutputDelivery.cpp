@@ -4,6 +4,8 @@
 #include <cstring>
 #include <utility>
 
+#include "common/Text.h"
+
 namespace vantrel {
 
 OutputDelivery::OutputDelivery(const FilterRules& rules, HeldLine held)
@@ -71,7 +73,7 @@ void OutputDelivery::Feed(std::string_view bytes) {
     }
     if (stop == end) {
       partial_.append(p, static_cast<std::size_t>(stop - p));
-      return;  // no line end yet: the line goes on in the next batch
+      break;  // no line end yet: the line goes on in the next batch
     }
     // A line that lies wholly in this batch is filtered straight from it.
     if (partial_.empty()) {
@@ -91,6 +93,8 @@ void OutputDelivery::Feed(std::string_view bytes) {
       }
     }
   }
+  // The bytes are the caller's only until this returns.
+  MoveHeldViewToWindow();
 }
 
 void OutputDelivery::Finish() {
@@ -139,13 +143,21 @@ OutputLine& OutputDelivery::FreshLine() {
 }
 
 void OutputDelivery::EndLine(std::string_view text, bool escapes) {
+  if (!escapes && decoder_.Current().IsPlain()) {
+    // The rules are tried on the bytes as read, before any copy: reading a line back right
+    // after it was written costs about twice as much as reading the bytes it came from.
+    const std::optional<RuleMatcher::Match> match = rules_.First(text);
+    if (EndUsualLine(text, match)) return;
+    MoveHeldViewToWindow();
+    FreshLine().text.assign(text);
+    FilterFreshLine(match);
+    return;
+  }
   // Escape sequences are taken out before any rule or parser sees the line, so they see the
   // text as the user reads it; its colours go beside it as spans.
+  MoveHeldViewToWindow();
   OutputLine& fresh = FreshLine();
-  if ((!escapes && decoder_.Current().IsPlain()) ||
-      !decoder_.Decode(text, fresh.text, window_spans_.back())) {
-    // The rules are tried on the bytes as read, before the copy: reading a line back right
-    // after it was written costs about twice as much as reading the bytes it came from.
+  if (!decoder_.Decode(text, fresh.text, window_spans_.back())) {
     const std::optional<RuleMatcher::Match> match = rules_.First(text);
     fresh.text.assign(text);
     FilterFreshLine(match);
@@ -154,7 +166,51 @@ void OutputDelivery::EndLine(std::string_view text, bool escapes) {
   FilterFreshLine(rules_.First(fresh.text));
 }
 
+bool OutputDelivery::EndUsualLine(std::string_view text, std::optional<RuleMatcher::Match> match) {
+  // A held line that is shown at once is amended through the window (ShowHeldAgain).
+  if (show_held_ && can_join_) return false;
+  const bool blank = TrimControl(text).empty();
+  bool hidden = false;
+  if (match && !blank) {
+    const FilterAction action = rules_.rules()[match->rule].Action();
+    if (action == FilterAction::kDelete) {
+      hidden = true;
+    } else if (action != FilterAction::kKeepLine) {
+      return false;  // the rule changes or removes the line, or has no action to report
+    }
+  }
+  // What the window would do with the line: a blank line is dropped and leaves a held line
+  // held; any other line makes the held line final and is held itself, or made ready when no
+  // line can join onto it.
+  if (blank) return true;
+  if (held_in_view_) {
+    ready_.AddFinalUnlocated(held_view_, held_view_hidden_);
+  } else if (holding_) {
+    EmitFinal(0);
+    holding_ = false;
+  }
+  held_in_view_ = can_join_;
+  if (held_in_view_) {
+    held_view_ = text;
+    held_view_hidden_ = hidden;
+  } else {
+    ready_.AddFinalUnlocated(text, hidden);
+  }
+  return true;
+}
+
+void OutputDelivery::MoveHeldViewToWindow() {
+  if (!held_in_view_) return;
+  held_in_view_ = false;
+  // The window has no held line while the view is held: FreshLine gives it one line.
+  OutputLine& held = FreshLine();
+  held.text.assign(held_view_);
+  held.filtered_out = held_view_hidden_;
+  holding_ = true;
+}
+
 void OutputDelivery::EndPartialLine() {
+  MoveHeldViewToWindow();
   // The line changes hands instead of being copied: a line of any length is held once here
   // (twice while its escape sequences are taken out).
   OutputLine& fresh = FreshLine();

@@ -87,10 +87,18 @@ class OutputDelivery {
                  BatchLocator::Preview preview);
 
   // Filters one whole line (without its line end); `escapes` is false when it holds no byte
-  // that can open an escape sequence.
+  // that can open an escape sequence. `text` stays valid until Feed returns.
   void EndLine(std::string_view text, bool escapes);
   // The same for the line in partial_, which is moved rather than copied.
   void EndPartialLine();
+  // EndLine for the usual line: plain text that a rule leaves as it is (or only hides), or a
+  // blank line, while no held line is shown before it is final. Such a line goes from the bytes
+  // read straight to the batch, or is held as a view of them, without passing the window.
+  // False, having done nothing, for any other line.
+  bool EndUsualLine(std::string_view text, std::optional<RuleMatcher::Match> match);
+  // The held line kept as a view of the bytes read goes into the window, as the held line
+  // there: before the window is used, and before those bytes are gone.
+  void MoveHeldViewToWindow();
   // The window's line for the next line of output (its text to be set), after the held one.
   OutputLine& FreshLine();
   // Filters the window's last line, whose first matching rule is `match`, and makes ready what
@@ -125,6 +133,11 @@ class OutputDelivery {
   bool after_cr_ = false;  // the last line ended with CR: an LF right after it is skipped
   // window_.front() is the last kept line while a later line may still join onto it.
   bool holding_ = false;
+  // Instead, the held line may be a view of the bytes being fed (EndUsualLine), which has no
+  // spans; it is moved into the window before Feed returns.
+  bool held_in_view_ = false;
+  std::string_view held_view_;
+  bool held_view_hidden_ = false;
   const bool show_held_;     // HeldLine::kShowAndAmend
   bool held_shown_ = false;  // the held line was made ready already
   // Its length as made ready, while held_shown_. Only a line joined onto it changes the held

@@ -369,6 +369,15 @@ TEST(OutputDeliveryTest, JoinedLineKeepsTheColoursOfItsStart) {
         DeliverColoured("\x1b[31mred\x1b[0m\n*** \x1b[32mmore\x1b[0m\n", 2, rules, held);
     const std::vector<Coloured> expected = {{"red: more", {"", 0, false}, spans}};
     EXPECT_EQ(shown, expected);
+    // A plain line read in the same piece as the coloured line joined onto it, and one cut
+    // from it.
+    for (std::size_t cut : {std::size_t{64}, std::size_t{4}}) {
+      const std::vector<Coloured> joined =
+          DeliverColoured("plain\n*** \x1b[32mmore\x1b[0m\nnext\n", cut, rules, held);
+      const std::vector<Coloured> expected_joined = {{"plain: more", {"", 0, false}, {}},
+                                                     {"next", {"", 0, false}, {}}};
+      EXPECT_EQ(joined, expected_joined) << cut;
+    }
   }
 }
 
