@@ -76,6 +76,10 @@ std::string LogPrinter::GnuLine(std::string_view text, const TFileErrorView& err
 }
 
 void LogPrinter::LinesAppended(std::size_t first) {
+  if (!json_ && !errors_only_ && !colour_) {
+    PrintPlain(first);
+    return;
+  }
   // One write per batch of lines, from a buffer kept between batches.
   std::string& text = buffer_;
   text.clear();
@@ -97,9 +101,21 @@ void LogPrinter::LinesAppended(std::size_t first) {
       text += object.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
     } else if (errors_only_) {
       text += GnuLine(line.text, *line.error);
-    } else if (colour_) {
+    } else {
       AppendWithSgr(text, line.text, line.spans);
-    } else if (line.text.size() >= kWriteThrough) {
+    }
+    text += '\n';
+  }
+  Write();
+}
+
+void LogPrinter::PrintPlain(std::size_t first) {
+  std::string& text = buffer_;
+  text.clear();
+  for (std::size_t i = first; i < log_.size(); ++i) {
+    const OutputLog::TextLine line = log_.TextOf(i);
+    if (!unfiltered_ && line.hidden) continue;
+    if (line.text.size() >= kWriteThrough) {
       // A long line goes out from the log itself: a copy in the buffer would double what the
       // line costs while it is printed.
       std::fwrite(text.data(), 1, text.size(), out_);
@@ -110,7 +126,11 @@ void LogPrinter::LinesAppended(std::size_t first) {
     }
     text += '\n';
   }
-  std::fwrite(text.data(), 1, text.size(), out_);
+  Write();
+}
+
+void LogPrinter::Write() {
+  std::fwrite(buffer_.data(), 1, buffer_.size(), out_);
   if (interactive_) std::fflush(out_);
 }
 

@@ -71,6 +71,12 @@ class LogPrinter : public OutputLog::Listener {
   static std::string GnuLine(std::string_view text, const TFileErrorView& error);
 
  private:
+  // LinesAppended for the usual listing, each line's text as it stands: it reads no more of a
+  // line's record than whether it is hidden.
+  void PrintPlain(std::size_t first);
+  // Writes what buffer_ holds.
+  void Write();
+
   const OutputLog& log_;
   std::FILE* out_;
   bool unfiltered_;

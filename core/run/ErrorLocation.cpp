@@ -34,7 +34,9 @@ std::size_t MarkerPos(std::string_view text) {
         static_cast<const char*>(std::memchr(from, 'L', static_cast<std::size_t>(end - from)));
     if (!anchor) return 0;
     const char* start = anchor - kMarkerAnchor;
-    if (static_cast<std::size_t>(end - start) >= kMarker.size() &&
+    // The blank and the "I" before the "L" are compared first: most "L"s are in other words.
+    if (start[0] == ' ' && start[1] == 'I' &&
+        static_cast<std::size_t>(end - start) >= kMarker.size() &&
         std::memcmp(start, kMarker.data(), kMarker.size()) == 0) {
       return static_cast<std::size_t>(start - begin) + 1;
     }
@@ -43,9 +45,13 @@ std::size_t MarkerPos(std::string_view text) {
   return 0;
 }
 
+// `word` is not empty and in lower case.
 bool ContainsNoCase(std::string_view text, std::string_view word) {
   for (std::size_t at = 0; at + word.size() <= text.size(); ++at) {
-    if (EqualsNoCase(text.substr(at, word.size()), word)) return true;
+    // Most places differ in their first letter, which is compared without a call.
+    if (LowerAscii(text[at]) == word[0] && EqualsNoCase(text.substr(at, word.size()), word)) {
+      return true;
+    }
   }
   return false;
 }
@@ -121,7 +127,7 @@ std::optional<LineLocation> KeilLocationParser::Parse(std::string_view line) {
   LineLocation found;
   // "ERROR C202 IN LINE ..." or "*** WARNING C280 IN LINE ...": the words before the marker say
   // how grave the line is.
-  found.severity = ContainsNoCase(line.substr(0, marker - 1), "WARNING") ? ErrorSeverity::kWarning
+  found.severity = ContainsNoCase(line.substr(0, marker - 1), "warning") ? ErrorSeverity::kWarning
                                                                          : ErrorSeverity::kError;
   found.source_paths_only = true;
   std::optional<LocatedLine> usual = LocateUsualShape(line, marker);

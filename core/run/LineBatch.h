@@ -88,6 +88,7 @@ class LineBatch {
     return static_cast<LocateStep>(records_[index].step);
   }
   std::string_view Text(std::size_t index) const;
+  bool Hidden(std::size_t index) const { return records_[index].hidden; }
   void SetPlace(std::size_t index, LineLocation& place);
   void Keep(std::size_t index, std::size_t to);
   void KeepFirst(std::size_t count);

@@ -125,6 +125,15 @@ OutputLog::Line OutputLog::PassingLine(std::size_t index) const {
   return {entry.text, entry.View(), entry.spans};
 }
 
+OutputLog::TextLine OutputLog::TextOf(std::size_t index) const {
+  if (index >= records_.size()) {
+    const std::size_t passing = index - records_.size();
+    return {passing_->Text(passing), passing_->Hidden(passing)};
+  }
+  const Line line = (*this)[index];
+  return {line.text, line.error && line.error->Hidden};
+}
+
 OutputLog::Line OutputLog::operator[](std::size_t index) const {
   if (index >= records_.size()) return PassingLine(index - records_.size());
   const Record& record = records_[index];

@@ -68,6 +68,13 @@ class OutputLog {
   std::size_t size() const { return records_.size() + (passing_ ? passing_->size() : 0); }
   bool empty() const { return size() == 0; }
   Line operator[](std::size_t index) const;
+  // The text of line `index` and whether a filter hid it: all that a plain listing of the log
+  // reads, without making the rest of the line's record.
+  struct TextLine {
+    std::string_view text;
+    bool hidden;
+  };
+  TextLine TextOf(std::size_t index) const;
 
   // At most one listener; nullptr removes it. The listener must outlive its registration.
   void SetListener(Listener* listener) { listener_ = listener; }
