@@ -123,7 +123,7 @@ bool RuleMatcher::FindInBlocks(std::string_view line, std::size_t& at, std::size
   static_assert(kFirst <= kBlockFirsts);
   __m128i first[kFirst];
   for (std::size_t k = 0; k < kFirst; ++k) {
-    first[k] = _mm_load_si128(reinterpret_cast<const __m128i*>(first_blocks_[k].data()));
+    first[k] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(first_blocks_[k].data()));
   }
   const char* const data = line.data();
   const std::size_t size = line.size();
