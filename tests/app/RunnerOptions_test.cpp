@@ -7,6 +7,8 @@
 #include <string>
 
 #include "platform/FileSystem.h"
+#include "run/LineBatch.h"
+#include "run/OutputLog.h"
 #include "runner/ConsoleHost.h"
 
 namespace vantrel {
@@ -140,6 +142,35 @@ TEST(RunnerOptionsTest, ErrorsPrintsLocatedLinesInTheGnuFormat) {
                             {"severity", "error"},
                             {"hidden", false}}));
   EXPECT_EQ(std::count(json.begin(), json.end(), '\n'), 4);
+}
+
+// The plain listing prints the log's own lines, and the lines of a batch passed through a log that
+// keeps none, in order; a line a filter hid only with --unfiltered.
+TEST(RunnerOptionsTest, PlainListingPrintsEveryLineButTheHiddenOnes) {
+  const auto print = [](bool unfiltered) {
+    OutputLog log;
+    log.SetRetainLines(false);
+    std::FILE* out = std::tmpfile();
+    LogPrinter printer(log, out, unfiltered, false);
+    log.SetListener(&printer);
+    log.Add("Running Command: Build");
+    log.Add("stored and hidden", TFileError("", 0, true));
+    LineBatch batch;
+    batch.AddFinalUnlocated("passing", false);
+    batch.AddFinalUnlocated("passing and hidden", true);
+    batch.Add("a.c:1:2: error: x", false);
+    log.Append(batch);
+    log.Add("...Finished");
+    std::string text(4096, '\0');
+    std::rewind(out);
+    text.resize(std::fread(text.data(), 1, text.size(), out));
+    std::fclose(out);
+    return text;
+  };
+  EXPECT_EQ(print(false), "Running Command: Build\npassing\na.c:1:2: error: x\n...Finished\n");
+  EXPECT_EQ(print(true),
+            "Running Command: Build\nstored and hidden\npassing\npassing and hidden\n"
+            "a.c:1:2: error: x\n...Finished\n");
 }
 
 }  // namespace
