@@ -10,8 +10,6 @@
 namespace vantrel {
 namespace {
 
-bool IsBlankLine(std::string_view text) { return TrimControl(text).empty(); }
-
 // Removes lines[index], its text moved to `removed_text` when given.
 void RemoveLine(LineList& lines, std::ptrdiff_t index, std::string* removed_text) {
   if (removed_text) removed_text->swap(lines[static_cast<std::size_t>(index)].text);
@@ -39,19 +37,24 @@ void FilterLine(const RuleMatcher& matcher, LineList& lines, std::ptrdiff_t& ind
   const auto i = static_cast<std::size_t>(index);
   std::string& text = lines[i].text;
 
-  if (IsBlankLine(text)) {
-    RemoveLine(lines, index, removed_text);
-    --index;
-    return;
+  switch (OutcomeOf(matcher, text, match)) {
+    case LineOutcome::kDropped:
+      RemoveLine(lines, index, removed_text);
+      --index;
+      return;
+    case LineOutcome::kKept:
+      return;
+    case LineOutcome::kHidden:
+      lines[i].filtered_out = true;
+      return;
+    case LineOutcome::kOther:
+      break;
   }
 
-  if (!match) return;
   const FilterRule& rule = matcher.rules()[match->rule];
   const std::size_t column = match->column;
   const std::size_t length = rule.search.size();  // L
   switch (rule.Action()) {
-    case FilterAction::kKeepLine:
-      break;
     case FilterAction::kAppend: {
       // Nothing to join onto: keep the line rather than lose it.
       if (i == 0) break;
@@ -64,9 +67,6 @@ void FilterLine(const RuleMatcher& matcher, LineList& lines, std::ptrdiff_t& ind
       --index;
       break;
     }
-    case FilterAction::kDelete:
-      lines[i].filtered_out = true;
-      break;
     case FilterAction::kKeepAfter:
       // p + L - 1 is at most the line's length when the text was found, and L - 1 under 255.
       if (column + length >= 1) text.erase(0, std::min(column + length - 1, text.size()));
@@ -80,7 +80,7 @@ void FilterLine(const RuleMatcher& matcher, LineList& lines, std::ptrdiff_t& ind
       text.resize(std::min(length, text.size()));
       break;
     }
-    default:  // kNone, and codes no file can produce
+    default:  // kNone, and codes no file can produce (keepline and delete are settled above)
       if (on_unknown_action) on_unknown_action(match->rule);
       break;
   }

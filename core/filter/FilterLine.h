@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "common/Text.h"
 #include "filter/FilterRules.h"
 #include "filter/RuleMatcher.h"
 
@@ -26,6 +27,30 @@ using LineList = std::vector<OutputLine>;
 // Called with the index (in FilterRules) of a rule that matched but has no action. The window
 // shows "INTERNAL ERROR: Unknown action"; the caller decides how often (e.g. once per rule).
 using UnknownActionHandler = std::function<void(std::size_t rule_index)>;
+
+// What FilterLine does with a line that it only drops, keeps or hides, which most lines are:
+enum class LineOutcome {
+  kDropped,  // blank: removed, whatever the rules
+  kKept,     // left as it is (no rule, or "keepline")
+  kHidden,   // left as it is and marked filtered out ("delete")
+  kOther,    // its text changes, it is joined onto the line before, or its rule has no action
+};
+// The outcome for a line `text` whose first matching rule is `match` (rules.First(text)). It
+// needs neither the line before nor a copy of the line, so a caller can settle the usual line
+// from the bytes as read and give only kOther lines to FilterLine.
+inline LineOutcome OutcomeOf(const RuleMatcher& rules, std::string_view text,
+                             const std::optional<RuleMatcher::Match>& match) {
+  if (TrimControl(text).empty()) return LineOutcome::kDropped;
+  if (!match) return LineOutcome::kKept;
+  switch (rules.rules()[match->rule].Action()) {
+    case FilterAction::kKeepLine:
+      return LineOutcome::kKept;
+    case FilterAction::kDelete:
+      return LineOutcome::kHidden;
+    default:
+      return LineOutcome::kOther;
+  }
+}
 
 // Filters the line lines[index]; 0 <= index < lines.size(). Reads and changes only lines[index]
 // and lines[index - 1], and removes at most lines[index], so `lines` may be a short window (the

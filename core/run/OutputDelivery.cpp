@@ -4,8 +4,6 @@
 #include <cstring>
 #include <utility>
 
-#include "common/Text.h"
-
 namespace vantrel {
 
 OutputDelivery::OutputDelivery(const FilterRules& rules, HeldLine held)
@@ -143,54 +141,43 @@ OutputLine& OutputDelivery::FreshLine() {
 }
 
 void OutputDelivery::EndLine(std::string_view text, bool escapes) {
-  if (!escapes && decoder_.Current().IsPlain()) {
-    // The rules are tried on the bytes as read, before any copy: reading a line back right
-    // after it was written costs about twice as much as reading the bytes it came from.
-    const std::optional<RuleMatcher::Match> match = rules_.First(text);
-    if (EndUsualLine(text, match)) return;
-    MoveHeldViewToWindow();
-    FreshLine().text.assign(text);
-    FilterFreshLine(match);
-    return;
+  // The rules are tried on the bytes as read, before any copy: reading a line back right after
+  // it was written costs about twice as much as reading the bytes it came from.
+  const bool plain = !escapes && decoder_.Current().IsPlain();
+  std::optional<RuleMatcher::Match> match;
+  if (plain) {
+    match = rules_.First(text);
+    if (EndUsualLine(text, OutcomeOf(rules_, text, match))) return;
   }
-  // Escape sequences are taken out before any rule or parser sees the line, so they see the
-  // text as the user reads it; its colours go beside it as spans.
   MoveHeldViewToWindow();
   OutputLine& fresh = FreshLine();
-  if (!decoder_.Decode(text, fresh.text, window_spans_.back())) {
-    const std::optional<RuleMatcher::Match> match = rules_.First(text);
-    fresh.text.assign(text);
-    FilterFreshLine(match);
+  // Escape sequences are taken out before any rule or parser sees the line, so they see the
+  // text as the user reads it; its colours go beside it as spans.
+  if (!plain && decoder_.Decode(text, fresh.text, window_spans_.back())) {
+    FilterFreshLine(rules_.First(fresh.text));
     return;
   }
-  FilterFreshLine(rules_.First(fresh.text));
+  if (!plain) match = rules_.First(text);
+  fresh.text.assign(text);
+  FilterFreshLine(match);
 }
 
-bool OutputDelivery::EndUsualLine(std::string_view text, std::optional<RuleMatcher::Match> match) {
+bool OutputDelivery::EndUsualLine(std::string_view text, LineOutcome outcome) {
   // A held line that is shown at once is amended through the window (ShowHeldAgain).
   if (show_held_ && can_join_) return false;
-  const bool blank = TrimControl(text).empty();
-  bool hidden = false;
-  if (match && !blank) {
-    const FilterAction action = rules_.rules()[match->rule].Action();
-    if (action == FilterAction::kDelete) {
-      hidden = true;
-    } else if (action != FilterAction::kKeepLine) {
-      return false;  // the rule changes or removes the line, or has no action to report
-    }
-  }
   // What the window would do with the line: a blank line is dropped and leaves a held line
-  // held; any other line makes the held line final and is held itself, or made ready when no
-  // line can join onto it.
-  if (blank) return true;
-  if (held_in_view_) {
+  // held; a kept or hidden line makes the held line final and is held itself, or made ready
+  // when no line can join onto it.
+  if (outcome == LineOutcome::kDropped) return true;
+  if (outcome == LineOutcome::kOther) return false;
+  const bool hidden = outcome == LineOutcome::kHidden;
+  if (!held_view_.empty()) {
     ready_.AddFinalUnlocated(held_view_, held_view_hidden_);
   } else if (holding_) {
     EmitFinal(0);
     holding_ = false;
   }
-  held_in_view_ = can_join_;
-  if (held_in_view_) {
+  if (can_join_) {
     held_view_ = text;
     held_view_hidden_ = hidden;
   } else {
@@ -200,12 +187,12 @@ bool OutputDelivery::EndUsualLine(std::string_view text, std::optional<RuleMatch
 }
 
 void OutputDelivery::MoveHeldViewToWindow() {
-  if (!held_in_view_) return;
-  held_in_view_ = false;
+  if (held_view_.empty()) return;
   // The window has no held line while the view is held: FreshLine gives it one line.
   OutputLine& held = FreshLine();
   held.text.assign(held_view_);
   held.filtered_out = held_view_hidden_;
+  held_view_ = {};
   holding_ = true;
 }
 

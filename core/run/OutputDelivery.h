@@ -91,11 +91,11 @@ class OutputDelivery {
   void EndLine(std::string_view text, bool escapes);
   // The same for the line in partial_, which is moved rather than copied.
   void EndPartialLine();
-  // EndLine for the usual line: plain text that a rule leaves as it is (or only hides), or a
-  // blank line, while no held line is shown before it is final. Such a line goes from the bytes
+  // EndLine for the usual line: plain text that the filter drops (blank), keeps or hides (its
+  // `outcome`), while no held line is shown before it is final. Such a line goes from the bytes
   // read straight to the batch, or is held as a view of them, without passing the window.
   // False, having done nothing, for any other line.
-  bool EndUsualLine(std::string_view text, std::optional<RuleMatcher::Match> match);
+  bool EndUsualLine(std::string_view text, LineOutcome outcome);
   // The held line kept as a view of the bytes read goes into the window, as the held line
   // there: before the window is used, and before those bytes are gone.
   void MoveHeldViewToWindow();
@@ -134,8 +134,8 @@ class OutputDelivery {
   // window_.front() is the last kept line while a later line may still join onto it.
   bool holding_ = false;
   // Instead, the held line may be a view of the bytes being fed (EndUsualLine), which has no
-  // spans; it is moved into the window before Feed returns.
-  bool held_in_view_ = false;
+  // spans; it is moved into the window before Feed returns. Empty when there is none (a blank
+  // line is never held).
   std::string_view held_view_;
   bool held_view_hidden_ = false;
   const bool show_held_;     // HeldLine::kShowAndAmend

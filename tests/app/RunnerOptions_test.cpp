@@ -14,6 +14,15 @@
 namespace vantrel {
 namespace {
 
+// What a printer wrote to `out` (a temporary file, at most 4 KiB); closes it.
+std::string ReadAndClose(std::FILE* out) {
+  std::string text(4096, '\0');
+  std::rewind(out);
+  text.resize(std::fread(text.data(), 1, text.size(), out));
+  std::fclose(out);
+  return text;
+}
+
 TEST(RunnerOptionsTest, ParsesOptionsProjectAndTitles) {
   auto parsed = ParseRunnerOptions(
       {"--dir", "p", "--all", "--json", "--unfiltered", "--show-cmdline", "--dont-run", "Build"});
@@ -120,11 +129,7 @@ TEST(RunnerOptionsTest, ErrorsPrintsLocatedLinesInTheGnuFormat) {
     log.Add("hidden.c:1:1: note: n",
             place("hidden.c", 1, 1, ErrorSeverity::kNote, 20, "/w/", true));
     log.Add("...Finished");
-    std::string text(4096, '\0');
-    std::rewind(out);
-    text.resize(std::fread(text.data(), 1, text.size(), out));
-    std::fclose(out);
-    return text;
+    return ReadAndClose(out);
   };
   EXPECT_EQ(print(false, false), "/w/main.cpp:4:14: error: 'y' was not declared\n" + absolute +
                                      ":2: warning: w\n"
@@ -161,11 +166,7 @@ TEST(RunnerOptionsTest, PlainListingPrintsEveryLineButTheHiddenOnes) {
     batch.Add("a.c:1:2: error: x", false);
     log.Append(batch);
     log.Add("...Finished");
-    std::string text(4096, '\0');
-    std::rewind(out);
-    text.resize(std::fread(text.data(), 1, text.size(), out));
-    std::fclose(out);
-    return text;
+    return ReadAndClose(out);
   };
   EXPECT_EQ(print(false), "Running Command: Build\npassing\na.c:1:2: error: x\n...Finished\n");
   EXPECT_EQ(print(true),
