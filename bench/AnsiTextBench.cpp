@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "SampleOutput.h"
-#include "run/AnsiText.h"
+#include "output/AnsiText.h"
 
 namespace vantrel::bench {
 namespace {

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "SampleOutput.h"
-#include "run/LocationParser.h"
-#include "run/OutputDelivery.h"
+#include "locate/LocationParser.h"
+#include "output/OutputDelivery.h"
 
 namespace vantrel::bench {
 namespace {

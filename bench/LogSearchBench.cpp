@@ -6,8 +6,8 @@
 #include <variant>
 
 #include "SampleOutput.h"
-#include "run/OutputLog.h"
-#include "ui/TextSearch.h"
+#include "output/OutputLog.h"
+#include "ui/log/TextSearch.h"
 
 namespace vantrel::bench {
 namespace {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "SampleOutput.h"
-#include "run/OutputDelivery.h"
+#include "output/OutputDelivery.h"
 
 namespace vantrel::bench {
 namespace {

@@ -8,12 +8,12 @@
 #include <exception>
 
 #include "common/AppError.h"
-#include "gui/CommandLine.h"
+#include "gui/GuiCommandLine.h"
 #include "platform/FileSystem.h"
 #include "platform/qt/Desktop.h"
 #include "platform/qt/FormSettings.h"
-#include "ui/Dialogs.h"
-#include "ui/ToolForm.h"
+#include "ui/dialogs/UserDialogs.h"
+#include "ui/window/ToolForm.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "run/AnsiText.h"
+#include "output/AnsiText.h"
 
 namespace vantrel {
 

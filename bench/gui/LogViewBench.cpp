@@ -34,9 +34,9 @@
 #include "SampleOutput.h"
 #include "platform/FileSystem.h"
 #include "platform/qt/FormSettings.h"
-#include "ui/Dialogs.h"
-#include "ui/LogView.h"
-#include "ui/ToolForm.h"
+#include "ui/dialogs/UserDialogs.h"
+#include "ui/log/LogView.h"
+#include "ui/window/ToolForm.h"
 
 namespace vantrel::bench {
 namespace {

@@ -6,8 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "output/OutputLog.h"
 #include "run/ExpandEnvVars.h"
-#include "run/OutputLog.h"
 
 namespace vantrel {
 

@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "filter/FilterRules.h"
+#include "output/OutputDelivery.h"
+#include "output/OutputLog.h"
 #include "platform/Process.h"
 #include "run/HandOver.h"
-#include "run/OutputDelivery.h"
-#include "run/OutputLog.h"
 #include "run/RunHost.h"
 #include "run/StageThread.h"
 

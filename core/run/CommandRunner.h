@@ -5,9 +5,9 @@
 #include <optional>
 #include <string>
 
+#include "output/OutputLog.h"
 #include "project/ProjectFile.h"
 #include "run/HandOver.h"
-#include "run/OutputLog.h"
 #include "run/RunHost.h"
 
 namespace vantrel {

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "run/OutputLog.h"
+#include "output/OutputLog.h"
 
 namespace vantrel {
 

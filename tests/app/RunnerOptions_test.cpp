@@ -6,9 +6,9 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "output/LineBatch.h"
+#include "output/OutputLog.h"
 #include "platform/FileSystem.h"
-#include "run/LineBatch.h"
-#include "run/OutputLog.h"
 #include "runner/ConsoleHost.h"
 
 namespace vantrel {

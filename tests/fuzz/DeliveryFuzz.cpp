@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "filter/FilterRules.h"
-#include "run/OutputDelivery.h"
-#include "run/OutputLog.h"
+#include "output/OutputDelivery.h"
+#include "output/OutputLog.h"
 
 namespace {
 

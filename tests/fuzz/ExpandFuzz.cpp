@@ -7,8 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "output/OutputLog.h"
 #include "run/ExpandEnvVars.h"
-#include "run/OutputLog.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   // The input is the text, then up to four values after NUL bytes, for the names A to D.

@@ -17,8 +17,8 @@
 #include <vector>
 
 #include "support/TempDir.h"
-#include "ui/Dialogs.h"
-#include "ui/ToolForm.h"
+#include "ui/dialogs/UserDialogs.h"
+#include "ui/window/ToolForm.h"
 
 // Readable QString values in test failures.
 inline void PrintTo(const QString& text, std::ostream* out) {

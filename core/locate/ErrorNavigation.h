@@ -1,0 +1,36 @@
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "locate/ErrorSeverity.h"
+
+namespace vantrel {
+
+// Where "Next Error" (forward) or "Previous Error" goes from row `current` of a view of `count`
+// rows: the nearest row that way whose line is located as an error or a warning; when none is
+// left that way, the nearest located as a note. `severity_of` gives a row's severity, kNone for a
+// row that names no file. Without a current row, forward starts before the first row and
+// backward after the last. std::nullopt when no located row is left that way.
+std::optional<std::size_t> NextErrorRow(
+    std::size_t count, std::optional<std::size_t> current, bool forward,
+    const std::function<ErrorSeverity(std::size_t row)>& severity_of);
+
+// The errors and warnings among a log's located lines.
+struct SeverityCounts {
+  std::size_t errors = 0;
+  std::size_t warnings = 0;
+
+  // Counts a line of `severity`; notes and lines without a place count nothing.
+  void Count(ErrorSeverity severity);
+  // Takes back a Count of the same severity (a line that changed).
+  void Uncount(ErrorSeverity severity);
+  bool operator==(const SeverityCounts&) const = default;
+};
+
+// "3 errors, 12 warnings", "1 error, 0 warnings".
+std::string CountsText(const SeverityCounts& counts);
+
+}  // namespace vantrel

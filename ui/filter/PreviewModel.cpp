@@ -1,0 +1,97 @@
+#include "ui/filter/PreviewModel.h"
+
+#include <QBrush>
+#include <QColor>
+#include <QFont>
+#include <QGuiApplication>
+#include <QPalette>
+#include <QStringList>
+
+#include "filter/RuleLine.h"
+#include "ui/widgets/QtText.h"
+
+namespace vantrel {
+namespace {
+
+const QColor kCutGround(255, 244, 200);
+const QColor kJoinedGround(220, 235, 255);
+const QColor kNoActionText(176, 0, 0);
+
+QColor GreyText() { return QGuiApplication::palette().color(QPalette::Disabled, QPalette::Text); }
+
+}  // namespace
+
+void PreviewModel::Show(const FilterRules& rules, const std::vector<std::string>& output) {
+  beginResetModel();
+  rules_ = rules;
+  output_ = &output;
+  lines_ = PreviewFilter(rules_, output);
+  endResetModel();
+}
+
+int PreviewModel::rowCount(const QModelIndex& parent) const {
+  return parent.isValid() ? 0 : static_cast<int>(lines_.size());
+}
+
+QVariant PreviewModel::data(const QModelIndex& index, int role) const {
+  if (!index.isValid() || index.row() >= rowCount()) return {};
+  const PreviewLine& line = lines_[static_cast<std::size_t>(index.row())];
+  const bool emptied = line.text.empty();
+  switch (role) {
+    case Qt::DisplayRole:
+      // A run logs nothing for a line cut to nothing; the preview shows what was cut away.
+      return ToQt(emptied ? (*output_)[line.source] : line.text);
+    case Qt::ForegroundRole:
+      if (line.no_action) return QBrush(kNoActionText);
+      if (line.hidden || emptied) return QBrush(GreyText());
+      return {};
+    case Qt::BackgroundRole:
+      if (line.cut && !emptied) return QBrush(kCutGround);
+      if (line.joined > 0) return QBrush(kJoinedGround);
+      return {};
+    case Qt::FontRole: {
+      if (!line.cut) return {};
+      QFont font;
+      font.setItalic(!emptied);
+      font.setStrikeOut(emptied);
+      return font;
+    }
+    case Qt::ToolTipRole:
+      return ToolTip(line);
+    default:
+      return {};
+  }
+}
+
+QString PreviewModel::RuleText(const PreviewLine& line) const {
+  return line.rule ? ToQt(ComposeRuleLine(rules_[*line.rule])) : QString();
+}
+
+QString PreviewModel::ToolTip(const PreviewLine& line) const {
+  QStringList tips;
+  const QString rule = RuleText(line);
+  const QString came = ToQt((*output_)[line.source]);
+  if (line.no_action) {
+    tips << QStringLiteral(
+                "The rule %1 has no action: a run warns \"INTERNAL ERROR: Unknown "
+                "action\" and keeps the line.")
+                .arg(rule);
+  } else if (line.text.empty()) {
+    tips << QStringLiteral("Cut to nothing by %1: a run logs no line for it.").arg(rule);
+  } else if (line.cut) {
+    tips << QStringLiteral("Cut by %1. The line was:\n%2").arg(rule, came);
+  } else if (line.rule) {
+    tips << QStringLiteral("Matched by %1.").arg(rule);
+  }
+  if (line.hidden) {
+    tips << QStringLiteral("Hidden: the filtered log leaves it out.");
+  }
+  if (line.joined > 0) {
+    tips << (line.joined == 1 ? QStringLiteral("A later line was joined onto it by \"append\".")
+                              : QStringLiteral("%1 later lines were joined onto it by \"append\".")
+                                    .arg(line.joined));
+  }
+  return tips.join(QLatin1Char('\n'));
+}
+
+}  // namespace vantrel

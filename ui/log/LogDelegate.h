@@ -1,0 +1,62 @@
+#pragma once
+
+#include <QColor>
+#include <QStyledItemDelegate>
+#include <optional>
+#include <span>
+#include <string_view>
+#include <vector>
+
+#include "output/AnsiText.h"
+#include "ui/log/TextSearch.h"
+
+namespace vantrel {
+
+class LogFind;
+class LogModel;
+
+// The colours a row is drawn with when its text says nothing else.
+struct RowColours {
+  QColor text;        // the view's text colour (black, or red after a failure), or the selection's
+  QColor background;  // the view's base colour, or the selection's
+};
+
+// The colours of a stretch of text: its span's, with the row's where the span says nothing,
+// swapped when inverse, and the foreground moved towards black or white until it stands out
+// from the background (a terminal's yellow on white, red on the failure red). `background` is
+// invalid where the row's own shows.
+struct StretchColours {
+  QColor foreground;
+  QColor background;
+};
+StretchColours ColoursOf(const TextStyle& style, const RowColours& row);
+
+// The contrast of two colours as the ratio of their relative luminances (1 to 21).
+double Contrast(const QColor& a, const QColor& b);
+
+// Draws `text` left to right from the left of `rect`, vertically centred: each stretch in its
+// span's colours and style (`font` made bold, italic or underlined), matches on a yellow ground
+// and the match numbered `current` on an orange one.
+void DrawStyledText(QPainter& painter, const QRect& rect, const QFont& font, std::string_view text,
+                    std::span<const StyleSpan> spans, std::span<const TextMatch> matches,
+                    std::optional<std::size_t> current, const RowColours& row);
+
+// Draws the log's rows: the text in the colours and styles of its spans (16, 256 and 24-bit
+// colours, bold, italic, underline, inverse), every match of the find bar's search on a yellow
+// ground (the current one orange), and the mark of a located line in the gutter, coloured by
+// its severity, as the plain view draws it.
+class LogDelegate : public QStyledItemDelegate {
+ public:
+  // `find` (may be null) and `model` must outlive the delegate.
+  LogDelegate(const LogModel& model, const LogFind* find, QObject* parent = nullptr);
+
+  void paint(QPainter* painter, const QStyleOptionViewItem& option,
+             const QModelIndex& index) const override;
+
+ private:
+  const LogModel& model_;
+  const LogFind* find_;
+  mutable std::vector<TextMatch> matches_;  // the row's matches, kept to spare an allocation
+};
+
+}  // namespace vantrel

@@ -1,0 +1,239 @@
+#include "ui/log/LogPage.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QMenu>
+#include <QPushButton>
+#include <QSaveFile>
+#include <optional>
+#include <string>
+
+#include "common/AppError.h"
+#include "common/Text.h"
+#include "editor/EditorCommand.h"
+#include "locate/ErrorNavigation.h"
+#include "platform/qt/Desktop.h"
+#include "ui/dialogs/UserDialogs.h"
+#include "ui/log/LogView.h"
+#include "ui/widgets/ContextMenuKey.h"
+#include "ui/widgets/QtText.h"
+#include "ui/window/RunStatus.h"
+
+namespace vantrel {
+namespace {
+
+// The shown text goes out in pieces of about this size.
+constexpr std::size_t kWriteChunk = 1024 * 1024;
+
+}  // namespace
+
+LogPage::LogPage(OutputPage page, OptionsPage options, OutputLog& log, LogModel& model,
+                 const ProjectFile& project, RunStatus& status, UserActions actions)
+    : page_(page),
+      options_(options),
+      log_(log),
+      model_(model),
+      project_(project),
+      status_(status),
+      actions_(actions) {
+  LogView* view = page_.OutputListBox;
+  QObject::connect(view, &QWidget::customContextMenuRequested, view, [this, view](QPoint at) {
+    page_.OutputViewPopup->popup(view->viewport()->mapToGlobal(at));
+  });
+  // The counts follow the lines a long log's view shows a moment later.
+  QObject::connect(view, &LogView::NewLinesShown, view, [this] { ShowCounts(); });
+  // Shift+F10 opens the menu as the Menu key and a right click do.
+  AddContextMenuKey(view);
+  // toggled, not triggered: a restored check mark rebuilds the view too.
+  actions.Connect(page_.OutputFiltered, &QAction::toggled, [this] { OutputFilteredClick(); });
+  actions.Connect(page_.ClearLog, &QAction::triggered, [this] { ClearLogClick(); });
+  actions.Connect(page_.SaveLog, &QAction::triggered, [this] { SaveLogClick(); });
+  actions.Connect(page_.CopyLine, &QAction::triggered, [this] { CopyLinetoClipboardClick(); });
+  actions.Connect(page_.CopyAll, &QAction::triggered, [this] { CopyAlltoClipboardClick(); });
+  actions.Connect(view, &QAbstractItemView::doubleClicked, [this] { OutputListBoxDblClick(); });
+  actions.Connect(page_.NextError, &QAction::triggered, [this] { NextErrorClick(true); });
+  actions.Connect(page_.PreviousError, &QAction::triggered, [this] { NextErrorClick(false); });
+  actions.Connect(options_.OutputFontButton, &QPushButton::clicked,
+                  [this] { OutputFontButtonClick(); });
+  actions.Connect(options_.SetEditorPathButton, &QPushButton::clicked,
+                  [this] { SetEditorPathButtonClick(); });
+}
+
+void LogPage::OutputFilteredClick() {
+  page_.OutputListBox->SetFiltered(page_.OutputFiltered->isChecked());
+  page_.OutputListBox->ShowNewLines();
+  ShowCounts();
+}
+
+void LogPage::ClearLogClick() {
+  log_.Clear();
+  page_.OutputListBox->ClearScrollWidth();
+  ShowCounts();
+}
+
+void LogPage::ShowCounts() { status_.ShowCounts(model_.ShownCounts(), model_.rowCount() > 0); }
+
+void LogPage::NextErrorClick(bool forward) {
+  LogView* view = page_.OutputListBox;
+  std::optional<std::size_t> current;
+  if (view->currentIndex().isValid())
+    current = static_cast<std::size_t>(view->currentIndex().row());
+  const std::optional<std::size_t> row = NextErrorRow(
+      static_cast<std::size_t>(model_.rowCount()), current, forward, [this](std::size_t at) {
+        const std::optional<TFileErrorView> record = model_.Line(static_cast<int>(at)).error;
+        return record && record->Located() ? record->Severity : ErrorSeverity::kNone;
+      });
+  if (!row) {
+    status_.ShowNote(QStringLiteral("No more errors"));
+    return;
+  }
+  const QModelIndex index = model_.index(static_cast<int>(*row), 0);
+  view->setCurrentIndex(index);
+  view->scrollTo(index);
+  OutputListBoxDblClick();
+}
+
+void LogPage::UpdateOutputScrollWidth() { page_.OutputListBox->FitScrollWidth(); }
+
+void LogPage::SetLogColour(RunHost::LogColour colour) {
+  page_.OutputListBox->SetTextColour(colour == RunHost::LogColour::kRed ? Qt::red : Qt::black);
+}
+
+void LogPage::ForShownText(const std::function<void(const std::string& chunk)>& write) const {
+  // The texts' own bytes, as the runs produced them: nothing is decoded or converted.
+  std::string chunk;
+  chunk.reserve(kWriteChunk + 4096);
+  for (int row = 0; row < model_.rowCount(); ++row) {
+    chunk.append(model_.Line(row).text).append("\r\n");
+    if (chunk.size() >= kWriteChunk) {
+      write(chunk);
+      chunk.clear();
+    }
+  }
+  write(chunk);
+}
+
+void LogPage::SaveLogClick() {
+  FileDialogRequest request;
+  request.filters = {QStringLiteral("Text Files (*.txt)"), QStringLiteral("Log Files (*.log)")};
+  request.default_suffix = QStringLiteral("txt");
+  request.initial_file = QStringLiteral("*.txt");
+  // The user's stored choice; the program never moves it.
+  request.start_dir = save_dialog_dir_;
+  const std::optional<QString> path = actions_.dialogs().SaveFile(actions_.owner(), request);
+  if (!path || path->isEmpty()) return;
+
+  // The file is replaced only once it is wholly written (where its folder takes a temporary
+  // file), so a failure leaves the old one.
+  QSaveFile file(*path);
+  file.setDirectWriteFallback(true);
+  const auto fail = [&] {
+    throw AppError::CannotCreate(FromQt(*path), FromQt(file.errorString()));
+  };
+  if (!file.open(QIODevice::WriteOnly)) fail();
+  ForShownText([&](const std::string& chunk) {
+    if (file.write(chunk.data(), static_cast<qint64>(chunk.size())) !=
+        static_cast<qint64>(chunk.size())) {
+      fail();
+    }
+  });
+  if (!file.commit()) fail();
+}
+
+void LogPage::CopyLinetoClipboardClick() {
+  const QModelIndex focused = page_.OutputListBox->currentIndex();
+  if (!focused.isValid()) return;
+  platform::SetClipboardText(std::string(model_.Line(focused.row()).text));
+}
+
+void LogPage::CopyAlltoClipboardClick() {
+  std::string all;
+  ForShownText([&](const std::string& chunk) { all += chunk; });
+  platform::SetClipboardText(all);
+}
+
+void LogPage::OutputFontButtonClick() {
+  const std::optional<QFont> font =
+      actions_.dialogs().PickFont(actions_.owner(), page_.OutputListBox->font());
+  if (!font) return;
+  page_.OutputListBox->setFont(*font);
+  UpdateOutputScrollWidth();
+}
+
+void LogPage::OutputListBoxDblClick() {
+  const QModelIndex focused = page_.OutputListBox->currentIndex();
+  if (!focused.isValid()) return;
+  const std::optional<TFileErrorView> found_record = model_.Line(focused.row()).error;
+  // A line that names no place has nothing to open.
+  if (!found_record || !found_record->Located()) return;
+  // A double click on a place always answers: what could not be done is said in the status bar.
+  const std::string editor_template = FromQt(options_.EditorCombo->currentText());
+  if (TrimControl(editor_template).empty()) {
+    status_.ShowNote(QStringLiteral("No editor is set: choose one on the Options page"));
+    return;
+  }
+  // A copy: the search may add "Couldn't find Environment Var: " lines to the log, which are
+  // shown at once.
+  const TFileError record = found_record->Copy();
+  const std::optional<std::string> found = FindErrorFile(project_.SourcePaths, record, log_);
+  page_.OutputListBox->ShowNewLines();
+  if (!found) {
+    status_.ShowNote(ToQt(NotFoundNote(record)));
+    return;
+  }
+  // The untrimmed template; its parameters are split into arguments before the placeholders
+  // are filled in, and no shell ever reads them.
+  const std::optional<EditorLaunch> launch =
+      PrepareEditorLaunch(editor_template, *found, record.SourceLine, record.SourceColumn);
+  if (!launch) {
+    status_.ShowNote(QStringLiteral("The editor setting names no program"));
+    return;
+  }
+  if (!actions_.dialogs().StartProgram(launch->program, launch->arguments)) {
+    status_.ShowNote(ToQt("Can't start the editor: " + launch->program));
+  }
+}
+
+std::string LogPage::NotFoundNote(const TFileError& record) const {
+  // The places looked in, as the user wrote them (start directory first for a tool's own
+  // relative names).
+  std::string places;
+  const auto add = [&](const std::string& place) {
+    if (place.empty()) return;
+    places += places.empty() ? "" : ", ";
+    places += place;
+  };
+  add(record.StartDir);
+  for (const std::string& path : project_.SourcePaths) add(path);
+  std::string note = "Can't find " + record.SourceFile;
+  if (places.empty()) return note + ": no start directory and no source paths to look in";
+  return note + " in " + places;
+}
+
+void LogPage::SetEditorPathButtonClick() {
+  FileDialogRequest request;
+  request.caption = QStringLiteral("Select Editor to use");
+#ifdef Q_OS_WIN
+  request.filters = {QStringLiteral("Applications (*.exe *.com)"), QStringLiteral("All Files (*)")};
+  request.default_suffix = QStringLiteral("exe");
+  request.initial_file = QStringLiteral("*.exe");
+#else
+  // Programs here have no extension: the first filter shows the files that can be run.
+  request.filters = {QStringLiteral("Programs (*)"), QStringLiteral("All Files (*)")};
+  request.executables_first = true;
+#endif
+  std::optional<QString> chosen = actions_.dialogs().OpenFile(actions_.owner(), request);
+  if (!chosen) return;
+  // The template's first word is the program: a path with blanks stays one word in quotes.
+  if (chosen->contains(u' ')) *chosen = u'"' + *chosen + u'"';
+  QComboBox* editors = options_.EditorCombo;
+  bool listed = false;
+  for (int i = 0; i < editors->count() && !listed; ++i) {
+    listed = editors->itemText(i).compare(*chosen, Qt::CaseInsensitive) == 0;
+  }
+  if (!listed) editors->addItem(*chosen);
+  // The path as the dialog gives it: no quotes and no placeholders are added.
+  editors->setEditText(*chosen);
+}
+
+}  // namespace vantrel

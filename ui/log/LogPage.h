@@ -1,0 +1,66 @@
+#pragma once
+
+#include <QString>
+
+#include "output/OutputLog.h"
+#include "project/ProjectFile.h"
+#include "run/RunHost.h"
+#include "ui/dialogs/UserAction.h"
+#include "ui/window/ToolFormWidgets.h"
+
+namespace vantrel {
+
+class RunStatus;
+
+// The "View Output" page: the log's view and its menu (Filtered, Clear Log, Save Log, the
+// clipboard, Next Error and Previous Error), the log font, and the jump from an error line to
+// the user's editor, whose command template and browse button sit on the "Options" page. The
+// status bar shows the counts of the errors and warnings in view.
+class LogPage {
+ public:
+  // The log, its model, the project (for its source paths), the status and the controls must
+  // outlive the page.
+  LogPage(OutputPage page, OptionsPage options, OutputLog& log, LogModel& model,
+          const ProjectFile& project, RunStatus& status, UserActions actions);
+
+  // Shows the lines appended since the last call, filtered or not as "Filtered" says.
+  void OutputFilteredClick();
+  // Empties the log and its view.
+  void ClearLogClick();
+  // Next Error (forward) and Previous Error: selects the next (previous) shown line that names a
+  // file, errors and warnings before notes, from the start (the end) when no line is focused,
+  // scrolls it into view and opens it in the editor as a double click does. At the end (the
+  // start) the status bar says "No more errors" and nothing changes.
+  void NextErrorClick(bool forward);
+  // Fits the horizontal scroll range to the widest shown line.
+  void UpdateOutputScrollWidth();
+  void SetLogColour(RunHost::LogColour colour);
+
+  // The save dialog's starting folder, kept with the window's settings.
+  const QString& SaveDialogDir() const { return save_dialog_dir_; }
+  void SetSaveDialogDir(const QString& folder) { save_dialog_dir_ = folder; }
+
+ private:
+  void SaveLogClick();
+  void CopyLinetoClipboardClick();
+  void CopyAlltoClipboardClick();
+  void OutputFontButtonClick();
+  void OutputListBoxDblClick();
+  void SetEditorPathButtonClick();
+  // The status bar's words for a located line whose file is found nowhere.
+  std::string NotFoundNote(const TFileError& record) const;
+  // The shown lines, each followed by CR LF, given to `write` in pieces.
+  void ForShownText(const std::function<void(const std::string& chunk)>& write) const;
+  void ShowCounts();
+
+  OutputPage page_;
+  OptionsPage options_;
+  OutputLog& log_;
+  LogModel& model_;
+  const ProjectFile& project_;
+  RunStatus& status_;
+  const UserActions actions_;
+  QString save_dialog_dir_;
+};
+
+}  // namespace vantrel

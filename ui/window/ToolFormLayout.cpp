@@ -1,0 +1,164 @@
+// The command column, its menu, the top bar and the output page of the main window.
+#include <QAction>
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QMenu>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+#include "ui/log/LogView.h"
+#include "ui/widgets/WidgetMaking.h"
+#include "ui/window/ToolFormWidgets.h"
+
+namespace vantrel {
+namespace {
+
+// Height of the button bars above and below the command list and of the top bar.
+constexpr int kBarHeight = 41;
+// The command column is never narrower than this.
+constexpr int kMinColumnWidth = 183;
+
+QWidget* MakeBar(QWidget* parent, const char* name) {
+  QWidget* bar = Named(new QWidget(parent), name);
+  bar->setFixedHeight(kBarHeight);
+  auto* layout = new QHBoxLayout(bar);
+  layout->setContentsMargins(6, 6, 6, 6);
+  return bar;
+}
+
+QAction* MakeAction(QWidget* owner, QMenu* menu, const QString& caption, QKeySequence shortcut) {
+  auto* action = new QAction(caption, owner);
+  action->setShortcut(shortcut);
+  action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+  owner->addAction(action);
+  menu->addAction(action);
+  return action;
+}
+
+}  // namespace
+
+CommandColumn BuildCommandColumn(QWidget* parent) {
+  CommandColumn column;
+  column.LhPanel = Named(new QWidget(parent), "LhPanel");
+  column.LhPanel->setMinimumWidth(kMinColumnWidth);
+  auto* layout = new QVBoxLayout(column.LhPanel);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+
+  QWidget* run_bar = MakeBar(column.LhPanel, "CmdRunPanel");
+  column.RunButton = MakeButton(run_bar, "RunButton", QStringLiteral("Run"));
+  column.RunAllButton = MakeButton(run_bar, "RunAllButton", QStringLiteral("Run All"));
+  column.StopButton = MakeButton(run_bar, "StopButton", QStringLiteral("Stop"));
+  column.StopButton->setToolTip(QStringLiteral("Stop the running command (Ctrl+Break, Ctrl+F2)"));
+  run_bar->layout()->addWidget(column.RunButton);
+  run_bar->layout()->addWidget(column.RunAllButton);
+  run_bar->layout()->addWidget(column.StopButton);
+
+  column.CommandList = Named(new QListWidget(column.LhPanel), "CommandList");
+  column.CommandList->setSelectionMode(QAbstractItemView::SingleSelection);
+  column.CommandList->setContextMenuPolicy(Qt::CustomContextMenu);
+
+  QWidget* order_bar = MakeBar(column.LhPanel, "CmdOrderPanel");
+  column.MoveUpButton = MakeButton(order_bar, "MoveUpButton", QStringLiteral("Move Up"));
+  column.MoveDownButton = MakeButton(order_bar, "MoveDownButton", QStringLiteral("Move Down"));
+  order_bar->layout()->addWidget(column.MoveUpButton);
+  order_bar->layout()->addWidget(column.MoveDownButton);
+
+  layout->addWidget(run_bar);
+  layout->addWidget(column.CommandList, 1);
+  layout->addWidget(order_bar);
+
+  // The column shows the command menu also while the list is disabled by a run, for its Stop.
+  column.LhPanel->setContextMenuPolicy(Qt::CustomContextMenu);
+  for (QPushButton* button : {column.RunButton, column.RunAllButton, column.StopButton,
+                              column.MoveUpButton, column.MoveDownButton}) {
+    button->setEnabled(false);
+  }
+  return column;
+}
+
+CommandMenu BuildCommandMenu(QWidget* command_list) {
+  CommandMenu menu;
+  menu.CommandPopup = Named(new QMenu(command_list), "CommandPopup");
+  QMenu* popup = menu.CommandPopup;
+  menu.RunCommand = MakeAction(command_list, popup, QStringLiteral("Run &Command"), Qt::Key_F8);
+  menu.RunAllCommands =
+      MakeAction(command_list, popup, QStringLiteral("Run &All Commands"), Qt::Key_F9);
+  menu.StopCommand =
+      MakeAction(command_list, popup, QStringLiteral("&Stop"), QKeySequence(Qt::CTRL | Qt::Key_F2));
+  menu.StopCommand->setEnabled(false);
+  popup->setDefaultAction(menu.RunCommand);
+  popup->addSeparator();
+  menu.MoveUp = MakeAction(command_list, popup, QStringLiteral("Move &Up"),
+                           QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Up));
+  menu.MoveDown = MakeAction(command_list, popup, QStringLiteral("Move &Down"),
+                             QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Down));
+  popup->addSeparator();
+  menu.AddCommand = MakeAction(command_list, popup, QStringLiteral("Add Command"),
+                               QKeySequence(Qt::CTRL | Qt::Key_A));
+  menu.DeleteCommand =
+      MakeAction(command_list, popup, QStringLiteral("Delete Command"), Qt::Key_Delete);
+  menu.DuplicateCommand = MakeAction(command_list, popup, QStringLiteral("Duplicate Command"),
+                                     QKeySequence(Qt::CTRL | Qt::Key_D));
+  menu.MoveUp->setEnabled(false);
+  menu.MoveDown->setEnabled(false);
+  return menu;
+}
+
+TopBar BuildTopBar(QWidget* parent) {
+  TopBar bar;
+  bar.TopPanel = MakeBar(parent, "TopPanel");
+  auto* layout = static_cast<QHBoxLayout*>(bar.TopPanel->layout());
+  layout->addWidget(new QLabel(QStringLiteral("Project"), bar.TopPanel));
+  bar.ProjectList = Named(new QComboBox(bar.TopPanel), "ProjectList");
+  bar.ProjectList->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+  bar.ProjectList->setMinimumContentsLength(10);
+  bar.ProjectList->setInsertPolicy(QComboBox::NoInsert);
+  layout->addWidget(bar.ProjectList, 1);
+  bar.DuplicateProjectButton =
+      MakeButton(bar.TopPanel, "DuplicateProjectButton", QStringLiteral("Duplicate"));
+  bar.DeleteProjectButton =
+      MakeButton(bar.TopPanel, "DeleteProjectButton", QStringLiteral("Delete"));
+  bar.NewProjectButton = MakeButton(bar.TopPanel, "NewProjectButton", QStringLiteral("New"));
+  layout->addWidget(bar.DuplicateProjectButton);
+  layout->addWidget(bar.DeleteProjectButton);
+  layout->addSpacing(12);
+  layout->addWidget(bar.NewProjectButton);
+  return bar;
+}
+
+OutputPage BuildOutputPage(LogModel& model, QTabWidget* pages) {
+  OutputPage page;
+  page.ViewOutputTab = Named(new QWidget(pages), "ViewOutputTab");
+  auto* layout = new QVBoxLayout(page.ViewOutputTab);
+  layout->setContentsMargins(2, 2, 2, 2);
+  page.OutputListBox = Named(new LogView(model, page.ViewOutputTab), "OutputListBox");
+  page.OutputListBox->setContextMenuPolicy(Qt::CustomContextMenu);
+  layout->addWidget(page.OutputListBox);
+  pages->addTab(page.ViewOutputTab, QStringLiteral("View Output"));
+
+  QWidget* view = page.OutputListBox;
+  page.OutputViewPopup = Named(new QMenu(view), "OutputViewPopup");
+  QMenu* popup = page.OutputViewPopup;
+  page.OutputFiltered = MakeAction(view, popup, QStringLiteral("Filtered"), QKeySequence());
+  page.OutputFiltered->setObjectName(QStringLiteral("OutputFiltered"));
+  page.OutputFiltered->setCheckable(true);
+  page.OutputFiltered->setChecked(true);
+  popup->addSeparator();
+  page.ClearLog = MakeAction(view, popup, QStringLiteral("&Clear Log"), Qt::Key_Delete);
+  page.SaveLog = MakeAction(view, popup, QStringLiteral("&Save Log to file"), QKeySequence());
+  popup->addSeparator();
+  page.CopyLine = MakeAction(view, popup, QStringLiteral("Copy Line to Clipboard"),
+                             QKeySequence(Qt::CTRL | Qt::Key_C));
+  page.CopyAll = MakeAction(view, popup, QStringLiteral("Copy &All to Clipboard"),
+                            QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C));
+  popup->addSeparator();
+  page.NextError = MakeAction(view, popup, QStringLiteral("Next Error"), Qt::Key_F6);
+  page.PreviousError = MakeAction(view, popup, QStringLiteral("Previous Error"),
+                                  QKeySequence(Qt::SHIFT | Qt::Key_F6));
+  return page;
+}
+
+}  // namespace vantrel

@@ -1,0 +1,58 @@
+// The window's side of a run: the Run and Run All handlers, which hand the run to the pump, and
+// what the window shows while and after a run goes on (RunView).
+#include <QCheckBox>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTimer>
+
+#include "ui/log/LogPage.h"
+#include "ui/window/CommandEditor.h"
+#include "ui/window/RunStatus.h"
+#include "ui/window/ToolForm.h"
+
+namespace vantrel {
+
+RunOptions TMakeToolForm::CurrentRunOptions() const {
+  RunOptions options;
+  options.clear_log_on_running = options_.ClearLogOnRunning->isChecked();
+  options.show_command_line = options_.ShowCmdLineCheckBox->isChecked();
+  options.dont_run = options_.DontRunCheckBox->isChecked();
+  return options;
+}
+
+void TMakeToolForm::RunButtonClick() { pump_->Run(CurrentRunOptions()); }
+
+void TMakeToolForm::RunAllButtonClick() { pump_->RunAll(CurrentRunOptions()); }
+
+void TMakeToolForm::StopButtonClick() { pump_->Stop(); }
+
+void TMakeToolForm::ShowNewLines() { log_page_->OutputFilteredClick(); }
+
+void TMakeToolForm::FitScrollWidth() { log_page_->UpdateOutputScrollWidth(); }
+
+void TMakeToolForm::SetLogColour(RunHost::LogColour colour) { log_page_->SetLogColour(colour); }
+
+void TMakeToolForm::SetCommandColumnEnabled(bool enabled) {
+  commands_->SetRunning(!enabled);
+  // A run keeps to its project: nothing may load another one (or another folder) meanwhile.
+  // The panel, not its controls, so that their own states (a naming "OK") come back as they
+  // were.
+  top_.TopPanel->setEnabled(enabled);
+  options_.SetProjectDirButton->setEnabled(enabled);
+}
+
+void TMakeToolForm::CommandStarted(const std::string& title, std::size_t position,
+                                   std::size_t count) {
+  status_->CommandStarted(title, position, count);
+}
+
+void TMakeToolForm::RunFinished(const RunResult& result) { status_->RunFinished(result); }
+
+void TMakeToolForm::ShowOutputPage() { pages_->setCurrentWidget(output_.ViewOutputTab); }
+
+void TMakeToolForm::RunEnded(bool close_requested) {
+  if (close_requested) QTimer::singleShot(0, this, &QWidget::close);
+}
+
+}  // namespace vantrel
