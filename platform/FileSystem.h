@@ -1,3 +1,6 @@
+// The thin layer over the operating system (platform/): files and folders, processes and their
+// trees with the pipe of their output, the environment, and console text; one header per
+// service, a source file per system (Posix, Linux, Win32). platform/qt/ is the windows' side.
 #pragma once
 
 #include <chrono>

@@ -1,3 +1,4 @@
+// The window program vantrel-gui (app/gui/): its main function and its command line.
 #pragma once
 
 #include <QString>

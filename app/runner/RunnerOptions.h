@@ -1,3 +1,5 @@
+// The console runner vantrel-run (app/runner/): its options, the host that prints the log as it
+// grows, and the colour writer for a terminal.
 #pragma once
 
 #include <string>

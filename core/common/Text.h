@@ -1,3 +1,6 @@
+// The engine's shared helpers (core/common/): text and number handling, letter case of names, item
+// files and their numbered backups, the environment and the errors a user action shows. Everything
+// else in the engine may use them; they use only the platform layer.
 #pragma once
 
 #include <string>

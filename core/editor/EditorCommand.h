@@ -1,3 +1,5 @@
+// The jump to the editor (core/editor/): the editor command template and the search for a located
+// line's file under the project's source paths.
 #pragma once
 
 #include <cstdint>

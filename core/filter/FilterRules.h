@@ -1,3 +1,6 @@
+// Output filters (core/filter/): the rule file and its reading and writing, the matcher and
+// FilterLine that apply the rules to a line, and the preview of rules on a command's output. It
+// reads files and knows nothing of runs.
 #pragma once
 
 #include <cstdint>

@@ -1,3 +1,6 @@
+// Locating messages (core/locate/): the parsers that find the file, line, column and severity an
+// output line names, their chain, make's folder tracking, the TFileError record and the stepping
+// from one located line to the next. It knows nothing of processes, filters or the log's storage.
 #pragma once
 
 #include <cstdint>

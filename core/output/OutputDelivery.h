@@ -1,3 +1,6 @@
+// A command's output on its way into the log (core/output/): delivery through the filter and the
+// location chain, line batches, the log's storage (OutputLog) and the decoding of terminal escapes
+// into text and colour spans.
 #pragma once
 
 #include <cstddef>

@@ -1,3 +1,6 @@
+// The project store (core/project/): the INI store, the project model and its write-through
+// operations, the layout upgrade of older files, the project folder with its seed files and
+// catalogue, and the listing of files by pattern.
 #pragma once
 
 #include <cstddef>

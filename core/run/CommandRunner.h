@@ -1,3 +1,6 @@
+// Running commands (core/run/): preparing a command line (environment references, the interpreter,
+// the pieces), the Run and Run All sequence, the worker thread TBuildThread with its stages, and
+// the hand-over of its output to the thread that owns the log (RunHost).
 #pragma once
 
 #include <cstddef>

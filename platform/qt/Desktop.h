@@ -1,3 +1,5 @@
+// The windows' contact with the desktop (platform/qt/), through Qt: the documents folder, the
+// shell's open, the clipboard, starting a program detached, and the storage of window settings.
 #pragma once
 
 #include <optional>

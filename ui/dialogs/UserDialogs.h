@@ -1,3 +1,6 @@
+// Dialogs (ui/dialogs/): the message boxes, file and font dialogs every window opens through one
+// interface (so tests can answer them), the handling of a user action's errors, and the
+// environment-variable picker TEnvForm.
 #pragma once
 
 #include <QFont>

@@ -1,3 +1,5 @@
+// The filter editor (ui/filter/): TFilterEditForm with its layout, the editor of a rule's parts,
+// and the preview of the rules on a command's output.
 #pragma once
 
 #include <QDialog>

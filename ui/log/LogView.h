@@ -1,3 +1,5 @@
+// The output log in the window (ui/log/): its model and view, the delegate that draws marks and
+// colours, the "View Output" page with its menu and the jump to the editor, and find in the log.
 #pragma once
 
 #include <QAbstractListModel>

@@ -1,3 +1,5 @@
+// Helpers the windows share (ui/widgets/): making controls with their design names, fonts, text
+// conversion to Qt, name items in combo boxes, and small behaviours of fields and views.
 #pragma once
 
 #include <QPushButton>

@@ -1,3 +1,6 @@
+// The main window (ui/window/): TMakeToolForm with its layout, pages and settings, the project bar,
+// the command editor, the source paths, the run pump that keeps the window responsive during a run,
+// and the status bar's account of it.
 #pragma once
 
 #include <QMainWindow>
