@@ -1,6 +1,8 @@
 #include "project/ProjectFolder.h"
 
+#include <filesystem>
 #include <system_error>
+#include <utility>
 
 #include "common/AppError.h"
 #include "common/HistoryCopy.h"
@@ -107,6 +109,30 @@ bool DeleteProjectFile(std::string_view project_dir, std::string_view name) {
   if (platform::IsReadOnlyFile(path) || !CopyIntoHistory(project_dir, file)) return false;
   platform::DeleteFileQuietly(path);
   return !platform::FileExists(path);
+}
+
+namespace {
+
+ProjectOfFile Refused(std::string reason) { return ProjectOfFile{{}, {}, std::move(reason)}; }
+
+}  // namespace
+
+ProjectOfFile FindProjectOfFile(std::string_view file) {
+  std::error_code error;
+  const std::string path =
+      std::filesystem::absolute(std::filesystem::path(file), error).lexically_normal().string();
+  if (error || (!platform::FileExists(path) && !platform::DirectoryExists(path))) {
+    return Refused("Can't find project file \"" + (error ? std::string(file) : path) + "\".");
+  }
+  const std::size_t slash = platform::LastPathSeparator(path);
+  std::string name = path.substr(slash + 1);
+  const std::string_view extension = kProjectExtension;
+  if (platform::DirectoryExists(path) || name.size() <= extension.size() ||
+      !EqualsNoCase(std::string_view(name).substr(name.size() - extension.size()), extension)) {
+    return Refused("\"" + path + "\" is no project file: a project is a file ending in \".ini\".");
+  }
+  name.resize(name.size() - extension.size());
+  return ProjectOfFile{path.substr(0, slash + 1), std::move(name), {}};
 }
 
 }  // namespace vantrel

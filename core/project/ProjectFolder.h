@@ -87,6 +87,17 @@ bool CopyProjectFile(std::string_view project_dir, std::string_view source,
 // of the project is left.
 bool DeleteProjectFile(std::string_view project_dir, std::string_view name);
 
+// A project named by its file, as on a program's command line: the file's folder (absolute,
+// ending with the delimiter) and the project's name (the file's name without ".ini", in any
+// letter case). When `file` (absolute, or relative to the current folder) names no existing
+// project file, `error` says why and the rest is empty.
+struct ProjectOfFile {
+  std::string project_dir;
+  std::string name;
+  std::string error;
+};
+ProjectOfFile FindProjectOfFile(std::string_view file);
+
 // The file of project `name`: project_dir + the file that holds it (ItemFileName with ".ini").
 std::string ProjectFilePath(std::string_view project_dir, std::string_view name);
 

@@ -201,5 +201,47 @@ TEST(ProjectFolderTest, ListedNameWithBackslashCopiesAndDeletes) {
   EXPECT_EQ(ReadFile(dir / "__History/a\\b.ini~0~"), "content");
 }
 
+std::string Normal(const std::string& path) {
+  return std::filesystem::path(path).lexically_normal().string();
+}
+
+// A project named by its file: an existing ".ini" in any letter case gives its folder and
+// name; a missing file, a folder and a file of another kind give the reason and nothing else.
+TEST(ProjectFolderTest, ProjectOfAFileNamedOnTheCommandLine) {
+  ScopedTempDir root;
+  WriteFile(root / "Build.INI", "");
+  WriteFile(root / "notes.txt", "");
+  std::filesystem::create_directory(root / "dir.ini");
+
+  ProjectOfFile found = FindProjectOfFile(root / "sub/../Build.INI");
+  EXPECT_EQ(found.error, "");
+  // The folder as the system writes it, ending with its delimiter.
+  EXPECT_EQ(found.project_dir, Normal(root.path()));
+  EXPECT_EQ(found.name, "Build");
+
+  struct Case {
+    const char* name;
+    std::string file;
+    std::string error;
+  };
+  const std::string dir_ini = Normal(root / "dir.ini");
+  const std::string notes = Normal(root / "notes.txt");
+  const std::string missing = Normal(root / "gone.ini");
+  const Case cases[] = {
+      {"missing", root / "gone.ini", "Can't find project file \"" + missing + "\"."},
+      {"folder", root / "dir.ini",
+       "\"" + dir_ini + "\" is no project file: a project is a file ending in \".ini\"."},
+      {"other kind", root / "notes.txt",
+       "\"" + notes + "\" is no project file: a project is a file ending in \".ini\"."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const ProjectOfFile refused = FindProjectOfFile(c.file);
+    EXPECT_EQ(refused.error, c.error);
+    EXPECT_EQ(refused.project_dir, "");
+    EXPECT_EQ(refused.name, "");
+  }
+}
+
 }  // namespace
 }  // namespace vantrel

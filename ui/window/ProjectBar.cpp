@@ -4,14 +4,11 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
-#include <filesystem>
-#include <system_error>
 #include <utility>
 #include <vector>
 
 #include "common/AppError.h"
 #include "common/Text.h"
-#include "platform/FileSystem.h"
 #include "project/ListFiles.h"
 #include "project/ProjectFolder.h"
 #include "ui/dialogs/UserDialogs.h"
@@ -44,22 +41,11 @@ void ProjectBar::ScanProjects() {
 }
 
 std::string ProjectBar::OpenForThisRun(const std::string& file) {
-  std::error_code error;
-  const std::string path = std::filesystem::absolute(file, error).lexically_normal().string();
-  if (error || (!platform::FileExists(path) && !platform::DirectoryExists(path))) {
-    return "Can't find project file \"" + (error ? file : path) + "\".";
-  }
-  const std::size_t slash = path.rfind(platform::kPathDelimiter);
-  std::string name = path.substr(slash + 1);
-  const std::string_view extension = kProjectExtension;
-  if (platform::DirectoryExists(path) || name.size() <= extension.size() ||
-      !EqualsNoCase(std::string_view(name).substr(name.size() - extension.size()), extension)) {
-    return "\"" + path + "\" is no project file: a project is a file ending in \".ini\".";
-  }
-  name.resize(name.size() - extension.size());
-  project_.SetProjectDir(path.substr(0, slash + 1));
+  ProjectOfFile found = FindProjectOfFile(file);
+  if (!found.error.empty()) return found.error;
+  project_.SetProjectDir(found.project_dir);
   for_this_run_only_ = true;
-  ScanAndSelect(name);
+  ScanAndSelect(found.name);
   return {};
 }
 
