@@ -12,6 +12,7 @@
 
 #include "platform/qt/FormSettings.h"
 #include "project/IniFile.h"
+#include "ui/log/LogView.h"
 
 namespace vantrel::testing {
 
@@ -84,8 +85,12 @@ QStringList UiTest::CommandTitles() const {
 }
 
 QStringList UiTest::LogLines() const {
+  LogView* view = Find<LogView>("OutputListBox");
+  // Rows held back after a slow layout (a long log, or a busy machine) come a moment later.
+  EXPECT_TRUE(QTest::qWaitFor([view] { return !view->ShowingLater(); }, 10000))
+      << "the held-back rows never came";
   QStringList lines;
-  QAbstractItemModel* model = Find<QListView>("OutputListBox")->model();
+  QAbstractItemModel* model = view->model();
   for (int row = 0; row < model->rowCount(); ++row) lines << model->index(row, 0).data().toString();
   return lines;
 }

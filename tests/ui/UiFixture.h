@@ -135,7 +135,9 @@ class UiTest : public ::testing::Test {
   // The project list's entries, and the command list's titles.
   QStringList ProjectEntries() const;
   QStringList CommandTitles() const;
-  // The log lines the view shows.
+  // The log lines the view shows, once it shows all it has been given: after a layout that took
+  // long (many rows, or a busy machine) new rows come a moment later, and this waits for them
+  // (at most 10 s).
   QStringList LogLines() const;
   // Picks a project from the list with the keyboard, as a user does.
   void PickProject(const QString& name);
