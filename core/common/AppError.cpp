@@ -10,4 +10,9 @@ AppError AppError::CannotCreate(std::string_view path, std::string_view reason) 
   return AppError("Cannot create file \"" + std::string(path) + "\". " + std::string(reason));
 }
 
+AppError AppError::NoBackup(std::string_view path) {
+  return AppError("No backup of \"" + std::string(path) +
+                  "\" could be made in __History, so it was not changed.");
+}
+
 }  // namespace vantrel

@@ -16,6 +16,9 @@ class AppError : public std::runtime_error {
   static AppError UnableToWrite(std::string_view path);
   // "Cannot create file "%s". %s": a new file could not be made; `reason` is the system's text.
   static AppError CannotCreate(std::string_view path, std::string_view reason);
+  // "No backup of "%s" could be made in __History, so it was not changed.": a file that is
+  // about to be rewritten could not be copied into the history first.
+  static AppError NoBackup(std::string_view path);
 };
 
 }  // namespace vantrel

@@ -1,5 +1,6 @@
 #include "project/IniEncoding.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace vantrel {
@@ -112,6 +113,25 @@ std::string Utf8ToUtf16(std::string_view text, bool little_endian) {
   return out;
 }
 
+// UTF-16 without a byte-order mark, told by its NULs: 8-bit INI text has none, while UTF-16 of
+// the mostly ASCII text of an INI file has one in nearly every other byte. True for little-endian
+// when the first unit is an ASCII character with its NUL second and at least half of the first
+// kProbeUnits units look the same way.
+bool LooksLikeUtf16(std::string_view bytes, bool little_endian) {
+  constexpr std::size_t kProbeUnits = 256;
+  const std::size_t units = std::min(bytes.size() / 2, kProbeUnits);
+  if (units == 0) return false;
+  std::size_t ascii = 0;
+  for (std::size_t k = 0; k < units; ++k) {
+    const char text = bytes[2 * k + (little_endian ? 0 : 1)];
+    const char nul = bytes[2 * k + (little_endian ? 1 : 0)];
+    const bool is_ascii = nul == '\0' && text != '\0' && static_cast<unsigned char>(text) < 0x80;
+    if (k == 0 && !is_ascii) return false;
+    if (is_ascii) ++ascii;
+  }
+  return ascii * 2 >= units;
+}
+
 }  // namespace
 
 IniText DecodeIniFile(std::string_view bytes) {
@@ -121,6 +141,8 @@ IniText DecodeIniFile(std::string_view bytes) {
   if (bytes.starts_with("\xFE\xFF")) {
     return {IniEncoding::kUtf16Be, Utf16ToUtf8(bytes.substr(2), false)};
   }
+  if (LooksLikeUtf16(bytes, true)) return {IniEncoding::kUtf16Le, Utf16ToUtf8(bytes, true)};
+  if (LooksLikeUtf16(bytes, false)) return {IniEncoding::kUtf16Be, Utf16ToUtf8(bytes, false)};
   return {IniEncoding::kEightBit, std::string(bytes)};
 }
 

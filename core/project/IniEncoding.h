@@ -19,8 +19,11 @@ struct IniText {
   std::string text;  // UTF-8 without the byte-order mark for UTF-16 files, else the bytes
 };
 
-// The file's text and how to write it back. Only a UTF-16 byte-order mark makes a file UTF-16.
-// Damaged UTF-16 (a last odd byte, a surrogate without its partner) reads as U+FFFD in its place.
+// The file's text and how to write it back. A UTF-16 byte-order mark makes a file UTF-16; so does,
+// without one, the NUL in every other byte that UTF-16 of ASCII text has (8-bit INI text has no
+// NUL), the first character included. Such a file is written back with its mark, so it is never
+// taken for 8-bit text. Damaged UTF-16 (a last odd byte, a surrogate without its partner) reads
+// as U+FFFD in its place.
 IniText DecodeIniFile(std::string_view bytes);
 
 // The bytes of a file holding `text` in `encoding`, byte-order mark first for UTF-16. For

@@ -28,7 +28,8 @@ IniDocument IniFile::Load() const {
   return bytes ? IniDocument::Parse(DecodeIniFile(*bytes).text) : IniDocument();
 }
 
-void IniFile::Update(const std::function<void(IniDocument&)>& change) {
+void IniFile::Update(const std::function<void(IniDocument&)>& change,
+                     const std::function<void()>& before_write) {
   std::optional<IniText> file = LoadForChange(path_);
   if (!file) throw AppError::UnableToWrite(path_);
   IniDocument doc = IniDocument::Parse(file->text);
@@ -38,6 +39,7 @@ void IniFile::Update(const std::function<void(IniDocument&)>& change) {
   // the file, or its absence, alone. So a read-only project that is in step loads and runs.
   if (after == file->text) return;
   if (platform::IsReadOnlyFile(path_)) throw AppError::UnableToWrite(path_);
+  if (before_write) before_write();
   if (!platform::ReplaceFileContent(path_, EncodeIniFile(file->encoding, after))) {
     throw AppError::UnableToWrite(path_);
   }

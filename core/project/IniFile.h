@@ -40,8 +40,11 @@ class IniFile {
   IniDocument Load() const;
   // Applies several changes to the document and stores them in one replacement of the file,
   // with the failure rules of a single write. Refuses (throws) before writing anything when
-  // `change` throws.
-  void Update(const std::function<void(IniDocument&)>& change);
+  // `change` throws. `before_write`, when given, runs only when the file is really about to be
+  // rewritten (the change alters it and the file may be written), so a backup taken there is
+  // taken once per rewrite; when it throws, nothing is written.
+  void Update(const std::function<void(IniDocument&)>& change,
+              const std::function<void()>& before_write = {});
 
  private:
   std::string path_;

@@ -33,7 +33,9 @@ std::optional<std::int32_t> CommandNumberOf(std::string_view section) {
 }
 
 // The command list of a file in the current layout: the order section's items, each naming a
-// section Command<N> whose Title is not empty.
+// section Command<N> exactly (letter case aside) whose Title is not empty. "Command01" or
+// "Command 1" names no such section: taken as command 1, it would run [Command1], which the
+// item does not name.
 std::vector<CommandEntry> ReadOrderedCommands(const IniDocument& doc) {
   std::vector<CommandEntry> list;
   const std::int32_t count = CountedKeys(doc, kOrderSection, "Count", "Item");
@@ -43,7 +45,7 @@ std::vector<CommandEntry> ReadOrderedCommands(const IniDocument& doc) {
     // Only an item naming a section Command<N> is a command: any other section would be run
     // with the values of Command0.
     std::optional<std::int32_t> number = CommandNumberOf(item);
-    if (!number) continue;
+    if (!number || !EqualsNoCase(item, CommandSection(*number))) continue;
     std::string title = doc.Read(item, "Title").value_or("");
     if (!title.empty()) list.push_back({std::move(title), *number});
   }
@@ -130,14 +132,7 @@ void ProjectFile::LoadProject(const std::optional<std::string>& name, ProjectWin
   SourcePaths.clear();
 
   IniFile file(FilePath());
-  IniDocument doc = file.Load();
-  LayoutVersion = StatedVersion(doc);
-  // A file whose order alone shows the current layout is stamped with it when the order is
-  // written back: the order written may list nothing (no item's command has a title), and a
-  // file with neither would be taken for the older layout by the next load.
-  const bool stamp_version = LayoutVersion == 0 && HasCurrentLayoutOrder(doc);
-  if (stamp_version) LayoutVersion = 1;
-
+  const IniDocument doc = file.Load();
   const std::int32_t path_count = CountedKeys(doc, kConfigSection, "PathCount", "Path");
   for (std::int32_t k = 0; k < path_count; ++k) {
     std::string path =
@@ -145,21 +140,40 @@ void ProjectFile::LoadProject(const std::optional<std::string>& name, ProjectWin
     if (!path.empty()) SourcePaths.push_back(std::move(path));
   }
 
-  if (LayoutVersion == 0) {
-    // The upgrade rewrites the whole file: what it held stays in the history. The upgrade and
-    // the new order section are stored together, so that the file is never left half upgraded.
-    if (!doc.SectionNames().empty()) BackupProject();
-    file.Update([&](IniDocument& changing) {
+  // The layout is judged on the file as it is when it is rewritten, not as it was first read:
+  // another program (a second window, a runner) may have upgraded it meanwhile, and upgrading
+  // its result again would turn every title into a section name.
+  bool upgraded = false;
+  auto settle = [&](IniDocument& changing) {
+    const std::int32_t version = StatedVersion(changing);
+    // A file whose order alone shows the current layout is stamped with it when the order is
+    // written back: the order written may list nothing (no item's command has a title), and a
+    // file with neither would be taken for the older layout by the next load.
+    const bool stamp_version = version == 0 && HasCurrentLayoutOrder(changing);
+    upgraded = version == 0 && !stamp_version;
+    if (upgraded) {
+      // The upgrade rewrites the whole file (what it held stays in the history): upgrade and
+      // order are stored together, so the file is never left half upgraded.
       Commands = UpgradeLayout(changing);
-      WriteOrderInto(changing, Commands);
-    });
-  } else {
-    // Layout 1, and any later layout, which can only have added to it: listed by the order
-    // section, and never downgraded.
-    Commands = ReadOrderedCommands(doc);
-    file.Update([&](IniDocument& changing) {
+    } else {
+      // Layout 1, and any later layout, which can only have added to it: listed by the order
+      // section, and never downgraded.
+      Commands = ReadOrderedCommands(changing);
       if (stamp_version) changing.Write(kConfigSection, "Version", "1");
-      WriteOrderInto(changing, Commands);
+    }
+    WriteOrderInto(changing, Commands);
+  };
+  if (platform::IsReadOnlyFile(FilePath())) {
+    // Listed and run as it is: a repair of its order or its stamp waits until it may be
+    // written. Only an older layout cannot be read without its upgrade.
+    IniDocument as_read = doc;
+    settle(as_read);
+    if (upgraded) throw AppError::UnableToWrite(FilePath());
+  } else {
+    // Every rewrite of the load (upgrade, stamp, order repair) keeps a copy of the file first;
+    // an empty file has nothing to keep.
+    file.Update(settle, [&] {
+      if (!doc.SectionNames().empty()) BackupProject();
     });
   }
   LayoutVersion = 1;
@@ -243,9 +257,11 @@ void ProjectFile::BackupProject() {
   backed_up_field_.reset();
   const std::string file =
       file_name_.empty() ? ProjectName + std::string(kProjectExtension) : file_name_;
-  if (std::optional<std::size_t> taken = CopyIntoHistory(ProjectDir, file, next_backup_number_)) {
-    next_backup_number_ = *taken + 1;
-  }
+  // A file not there yet has nothing to lose.
+  if (!platform::FileExists(ProjectDir + file)) return;
+  std::optional<std::size_t> taken = CopyIntoHistory(ProjectDir, file, next_backup_number_);
+  if (!taken) throw AppError::NoBackup(FilePath());
+  next_backup_number_ = *taken + 1;
 }
 
 std::int32_t ProjectFile::FreeCommandNumber() const {

@@ -90,8 +90,10 @@ class ProjectFile {
   void Unload();
 
   // Loads project `name` (nothing when nullopt): caption, command list (upgrading a file of the
-  // older layout in place, after a backup), source paths, order section rewritten to match the
-  // list, first command selected, log cleared.
+  // older layout in place), source paths, order section rewritten to match the list (an item
+  // that names no section Command<N> exactly is dropped), first command selected, log cleared.
+  // Any rewrite comes after a backup (BackupProject). A read-only file is listed as it is, with
+  // nothing written; only one of the older layout is refused ("Unable to write to").
   //
   // The layout is told by `Version` of the config section (a trailing ".0" ignored: "1.0" is 1).
   // A file without it is of the older layout only when its order section lists no section
@@ -125,8 +127,10 @@ class ProjectFile {
   // removal even when the write fails.
   void DeleteSourcePath(std::size_t index);
   // Copies the project file to __History/<file>~N~ with the smallest free N (CopyIntoHistory;
-  // numbers below the last one taken since the load are not probed again). A failed copy is
-  // ignored. Ends the current field-editing burst.
+  // numbers below the last one taken since the load are not probed again). Ends the current
+  // field-editing burst. Every rewrite of the file comes after it, so a copy that cannot be made
+  // (a __History that is a plain file, a folder that refuses it) throws AppError::NoBackup and
+  // the rewrite never happens. A missing file needs no copy.
   void BackupProject();
 
   // The smallest N >= 1 whose section Command<N> holds no key.

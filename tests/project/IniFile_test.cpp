@@ -8,6 +8,7 @@
 
 #include "common/AppError.h"
 #include "platform/FileSystem.h"
+#include "project/IniEncoding.h"
 #include "support/TempDir.h"
 
 namespace vantrel {
@@ -109,6 +110,33 @@ TEST(IniFileTest, Utf16FileIsReadAndStaysUtf16) {
   EXPECT_EQ(ReadFile(dir / "utf16le.ini"),
             ReadFile(std::string(VANTREL_INI_FIXTURES) + "utf16le_written.ini"));
   EXPECT_EQ(ini.Load().Read("Command2", "Title"), "Ärger");
+}
+
+// UTF-16 without a byte-order mark is told by its NULs, in either byte order, and written back
+// as UTF-16 with the mark, never as 8-bit text; 8-bit text is never taken for it.
+TEST(IniFileTest, Utf16WithoutAMarkIsRecognised) {
+  auto utf16 = [](std::string_view ascii, bool little_endian) {
+    std::string bytes;
+    for (char c : ascii) {
+      bytes += little_endian ? std::string{c, '\0'} : std::string{'\0', c};
+    }
+    return bytes;
+  };
+  const std::string text = "[Command1]\r\nTitle=Build\r\n";
+  for (const bool little_endian : {true, false}) {
+    SCOPED_TRACE(little_endian);
+    ScopedTempDir dir;
+    WriteFile(dir / "p.ini", utf16(text, little_endian));
+    IniFile ini(dir / "p.ini");
+    EXPECT_EQ(ini.Load().Read("Command1", "Title"), "Build");
+    ini.WriteString("Command1", "Title", "Make");
+    EXPECT_EQ(ReadFile(dir / "p.ini"),
+              (little_endian ? std::string("\xFF\xFE") : std::string("\xFE\xFF")) +
+                  utf16("[Command1]\r\nTitle=Make\r\n", little_endian));
+  }
+  for (const std::string& eight_bit : {text, std::string("\xE9t\xE9=1\r\n")}) {
+    EXPECT_EQ(DecodeIniFile(eight_bit).encoding, IniEncoding::kEightBit);
+  }
 }
 
 // Damaged UTF-16 reads with U+FFFD in place of what cannot be decoded, and writes stay UTF-16.

@@ -48,7 +48,7 @@ TEST_F(ProjectFileEdgesTest, HandMadeFilesLoadWholeAndStayTheirKind) {
     const char* fixture;
     std::string command;
     bool ignore_ret_code;
-    bool upgraded;  // of the older layout: rewritten after a backup
+    bool upgraded;  // of the older layout: always rewritten
   };
   const Case cases[] = {
       {"bom_current.ini", "make", true, false},
@@ -76,10 +76,15 @@ TEST_F(ProjectFileEdgesTest, HandMadeFilesLoadWholeAndStayTheirKind) {
     EXPECT_EQ(again.ReadCommand(again.Commands[0].number).Command, c.command);
 
     const std::string stored = ReadFile(dir_ / "P.ini");
+    // Whatever the load rewrote (an upgrade, the version stamp, a repaired order) it copied
+    // first; a file in step is neither rewritten nor copied.
     if (c.upgraded) {
-      EXPECT_EQ(ReadFile(dir_ / "__History/P.ini~0~"), original_) << "no backup before upgrade";
+      EXPECT_NE(stored, original_);
+    }
+    if (stored != original_) {
+      EXPECT_EQ(ReadFile(dir_ / "__History/P.ini~0~"), original_) << "no backup before rewrite";
     } else {
-      EXPECT_FALSE(std::filesystem::exists(dir_ / "__History")) << "a current file is no upgrade";
+      EXPECT_FALSE(std::filesystem::exists(dir_ / "__History")) << "a file in step was copied";
     }
     // The file keeps its encoding and its line ends.
     EXPECT_EQ(stored.substr(0, 3) == "\xEF\xBB\xBF", original_.substr(0, 3) == "\xEF\xBB\xBF");
@@ -122,7 +127,12 @@ TEST_F(ProjectFileEdgesTest, LostConfigWithOnlyUntitledCommandsStaysCurrent) {
     EXPECT_TRUE(project.Commands.empty());
     EXPECT_EQ(project.ReadCommand(4).Command, "make");
   }
-  EXPECT_FALSE(std::filesystem::exists(dir_ / "__History")) << "a current file is no upgrade";
+  // The first load stamped the version and dropped the untitled item, after a copy; the second
+  // found the file in step.
+  EXPECT_EQ(ReadFile(dir_ / "__History/P.ini~0~"),
+            "[__Order__]\r\nCount=1\r\nItem0=Command4\r\n[Command4]\r\nTitle=\r\n"
+            "Command=make\r\n[Notes]\r\nText=x\r\n");
+  EXPECT_FALSE(std::filesystem::exists(dir_ / "__History/P.ini~1~"));
 }
 
 // Huge counts stop at the last key present: the same list, in no time, and the source paths too.

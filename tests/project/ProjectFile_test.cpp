@@ -259,9 +259,10 @@ TEST_F(ProjectFileTest, SourcePathsAreAddedOnceIgnoringCaseAndDeleted) {
   EXPECT_EQ(LoadExisting("P").SourcePaths, (std::vector<std::string>{"src", "%LIB%/inc"}));
   project.DeleteSourcePath(0);
   EXPECT_EQ(LoadExisting("P").SourcePaths, std::vector<std::string>{"%LIB%/inc"});
+  // One copy before the load added the missing order section, one before each change.
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_ / "__History"),
                           std::filesystem::directory_iterator()),
-            3);
+            4);
 }
 
 // Unloading forgets the project, so no later write can reach its file; a new folder gets its
