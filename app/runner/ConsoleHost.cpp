@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <cerrno>
 #include <iostream>
 #include <nlohmann/json.hpp>
 
@@ -118,9 +119,9 @@ void LogPrinter::PrintPlain(std::size_t first) {
     if (line.text.size() >= kWriteThrough) {
       // A long line goes out from the log itself: a copy in the buffer would double what the
       // line costs while it is printed.
-      std::fwrite(text.data(), 1, text.size(), out_);
+      Put(text);
       text.clear();
-      std::fwrite(line.text.data(), 1, line.text.size(), out_);
+      Put(line.text);
     } else {
       text += line.text;
     }
@@ -129,9 +130,18 @@ void LogPrinter::PrintPlain(std::size_t first) {
   Write();
 }
 
+void LogPrinter::Put(std::string_view bytes) {
+  if (write_error_ == 0) std::fwrite(bytes.data(), 1, bytes.size(), out_);
+}
+
 void LogPrinter::Write() {
-  std::fwrite(buffer_.data(), 1, buffer_.size(), out_);
-  if (interactive_) std::fflush(out_);
+  if (write_error_ != 0) return;
+  errno = 0;
+  Put(buffer_);
+  if (std::fflush(out_) == 0 && !std::ferror(out_)) return;
+  // errno is the failed write's; a stream may fail without setting it.
+  write_error_ = errno != 0 ? errno : EIO;
+  if (on_write_error_) on_write_error_();
 }
 
 }  // namespace vantrel

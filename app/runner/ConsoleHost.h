@@ -5,6 +5,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "output/OutputLog.h"
 #include "run/RunHost.h"
@@ -67,6 +68,12 @@ class LogPrinter : public OutputLog::Listener {
   void LinesAppended(std::size_t first) override;
   void Cleared() override {}
 
+  // Called once, at the first write that fails (a full disk, /dev/full, a pipe whose reader is
+  // gone); nothing more is written after it.
+  void OnWriteError(std::function<void()> handler) { on_write_error_ = std::move(handler); }
+  // The system's error number of that failed write; 0 while every write went through.
+  int WriteError() const { return write_error_; }
+
   // A located line in the GNU format, without a line end.
   static std::string GnuLine(std::string_view text, const TFileErrorView& error);
 
@@ -74,17 +81,22 @@ class LogPrinter : public OutputLog::Listener {
   // LinesAppended for the usual listing, each line's text as it stands: it reads no more of a
   // line's record than whether it is hidden.
   void PrintPlain(std::size_t first);
-  // Writes what buffer_ holds.
+  // Writes what buffer_ holds and flushes it, so that a pipe's reader (tee, a CI log) gets each
+  // batch as it comes; notes the first failure.
   void Write();
+  // Writes `bytes` unless a write failed already.
+  void Put(std::string_view bytes);
 
   const OutputLog& log_;
   std::FILE* out_;
   bool unfiltered_;
   bool json_;
   bool errors_only_;
-  bool interactive_;  // flush after every batch so a terminal shows lines as they come
+  bool interactive_;  // a terminal: colour by default
   bool colour_;
   std::string buffer_;
+  std::function<void()> on_write_error_;
+  int write_error_ = 0;
 };
 
 }  // namespace vantrel

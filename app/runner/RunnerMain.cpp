@@ -1,8 +1,10 @@
 // vantrel-run: loads a project exactly as the window does and lists or runs its commands in the
 // console, printing the log as it grows.
 #include <atomic>
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <iostream>
 #include <optional>
 #include <string>
@@ -44,7 +46,22 @@ void CatchStopSignals() {
   sigemptyset(&action.sa_mask);
   sigaction(SIGINT, &action, nullptr);
   sigaction(SIGTERM, &action, nullptr);
+  // A reader that goes away (| head) makes the next write fail with EPIPE, which stops the run
+  // as Stop does, instead of killing the runner and leaving the command's tree running. Commands
+  // start with every signal at its default, this one too.
+  std::signal(SIGPIPE, SIG_IGN);
 #endif
+}
+
+// The exit code of a run whose output could not be written: 141 (128 + SIGPIPE, what a shell
+// shows for a program that a closed pipe ended) when the reader went away, quietly as such a
+// program would; else 1, after saying why on standard error.
+int OutputFailed(int error) {
+#ifdef EPIPE
+  if (error == EPIPE) return 141;
+#endif
+  std::cerr << "vantrel-run: cannot write the output: " << std::strerror(error) << "\n";
+  return 1;
 }
 
 // The list positions of the commands named by `titles`: an exact title first, else one that
@@ -88,6 +105,9 @@ int Run(ProjectFile& project, const RunnerOptions& options) {
   log.SetListener(&printer);
   HandOver hand_over;
   CommandRunner* runner_to_stop = nullptr;
+  printer.OnWriteError([&] {
+    if (runner_to_stop) runner_to_stop->Stop();
+  });
   ConsoleHost host(log, g_stop_signal, [&] {
     if (runner_to_stop) runner_to_stop->Stop();
   });
@@ -107,7 +127,7 @@ int Run(ProjectFile& project, const RunnerOptions& options) {
       }
     }
   }
-  std::fflush(stdout);
+  if (printer.WriteError() != 0) return OutputFailed(printer.WriteError());
   return ok ? 0 : 1;
 }
 
@@ -155,6 +175,11 @@ int main(int argc, char** argv) {
     const int exit_code = vantrel::Main(std::vector<std::string>(argv + 1, argv + argc));
     // Stopped by a signal: the shell's convention, 128 + its number (130 SIGINT, 143 SIGTERM).
     if (const int signal = vantrel::g_stop_signal.load()) return 128 + signal;
+    // What is still buffered (a listing, --help) must reach its file too.
+    errno = 0;
+    if (exit_code == 0 && (std::fflush(stdout) != 0 || std::ferror(stdout))) {
+      return vantrel::OutputFailed(errno != 0 ? errno : EIO);
+    }
     return exit_code;
   } catch (const vantrel::AppError& error) {
     std::cerr << "vantrel-run: " << error.what() << "\n";

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <filesystem>
 #include <string_view>
+#include <system_error>
 #include <utility>
 #include <vector>
 
@@ -52,6 +53,11 @@ std::string StartFolder(std::string_view work_dir) {
 }
 
 }  // namespace
+
+std::string CannotStartMessage(std::string_view cmd_line, const std::system_error& error) {
+  return "Unable to launch '" + std::string(cmd_line) + "': could not start a thread (" +
+         error.what() + ")";
+}
 
 std::string SuspendedMessage(std::string_view signal_name) {
   return "Command suspended by " + std::string(signal_name) + "; ending it";
@@ -111,7 +117,16 @@ void TBuildThread::Launch() {
     return;
   }
   running_.store(true, std::memory_order_release);
-  thread_ = std::jthread([this](std::stop_token stop) { Execute(stop); });
+  try {
+    thread_ = std::jthread([this](std::stop_token stop) { Execute(stop); });
+  } catch (const std::system_error& error) {
+    // The system's limit of processes or threads is reached: with no thread to watch it, the
+    // child is ended at once and the piece fails as one that could not start.
+    running_.store(false, std::memory_order_release);
+    process_.Kill();
+    start_failed_ = true;
+    log_.Add(CannotStartMessage(cmd_line_, error));
+  }
 }
 
 void TBuildThread::Stop() {

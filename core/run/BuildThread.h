@@ -6,6 +6,7 @@
 #include <mutex>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -38,6 +39,11 @@ inline constexpr std::chrono::seconds kStopGracePeriod{2};
 // The log line for a child that a signal has stopped (suspended), e.g.
 // "Command suspended by SIGSTOP; ending it".
 std::string SuspendedMessage(std::string_view signal_name);
+
+// The log line for a piece that could not start because no thread could be had (the system's
+// limit of processes or threads): "Unable to launch '<cmd_line>': could not start a thread
+// (<reason>)".
+std::string CannotStartMessage(std::string_view cmd_line, const std::system_error& error);
 
 // The worker: runs one command piece as a child process and captures everything it writes to
 // standard output and standard error. Its own thread waits on the pipe and the child's end

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <memory>
+#include <system_error>
 
 #include "common/ScopedFlag.h"
 #include "run/BuildThread.h"
@@ -111,9 +112,19 @@ RunResult CommandRunner::RunPieces(std::string command, const CommandValues& val
       command.clear();
     }
 
-    auto worker =
-        std::make_unique<TBuildThread>(piece, values.UseCommand, log_, values.Filter, start_dir,
-                                       WorkerEnvironment{project_.ProjectDir, host_, hand_over_});
+    std::unique_ptr<TBuildThread> worker;
+    try {
+      worker =
+          std::make_unique<TBuildThread>(piece, values.UseCommand, log_, values.Filter, start_dir,
+                                         WorkerEnvironment{project_.ProjectDir, host_, hand_over_});
+    } catch (const std::system_error& error) {
+      // No thread for the worker's stage (the system's limit of processes or threads): the run
+      // fails as one whose command could not start, whatever IgnoreRetCode says.
+      log_.Add(CannotStartMessage(piece, error));
+      host_.SetLogColour(RunHost::LogColour::kRed);
+      host_.RebuildView();
+      return RunResult{RunOutcome::kNotStarted, 0};
+    }
     // Set before Launch, so that a Stop from a warning Launch shows reaches the worker too.
     current_ = worker.get();
     worker->Launch();
