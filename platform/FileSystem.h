@@ -52,8 +52,10 @@ bool IsRootedPath(std::string_view path);
 std::string WithTrailingDelimiter(std::string folder);
 
 // Whole content of a file. On failure returns std::nullopt and sets `error`
-// (std::errc::no_such_file_or_directory for a missing file).
+// (std::errc::no_such_file_or_directory for a missing file, kNotARegularFile for a FIFO, socket
+// or device, which is refused at once: opened without waiting for a writer, never read).
 std::optional<std::string> ReadWholeFile(const std::string& path, std::error_code& error);
+inline constexpr std::errc kNotARegularFile = std::errc::invalid_argument;
 
 // How long a temporary file of ours may lie in a folder before a later write into that folder
 // takes it for the leftover of an interrupted write and deletes it.

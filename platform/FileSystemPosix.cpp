@@ -213,7 +213,9 @@ bool CopyDirectly(std::string_view content, mode_t mode, const std::string& to) 
 
 std::optional<std::string> ReadWholeFile(const std::string& path, std::error_code& error) {
   error.clear();
-  ScopedFd fd(OpenRetrying(path, O_RDONLY | O_CLOEXEC));
+  // Without waiting: a FIFO would block the open until some writer came, and reading a device
+  // might never end. Both are refused below, before any read.
+  ScopedFd fd(OpenRetrying(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK));
   if (fd.get() < 0) {
     error = std::error_code(errno, std::generic_category());
     return std::nullopt;
@@ -221,6 +223,10 @@ std::optional<std::string> ReadWholeFile(const std::string& path, std::error_cod
   struct stat info {};
   if (::fstat(fd.get(), &info) == 0 && S_ISDIR(info.st_mode)) {
     error = std::make_error_code(std::errc::is_a_directory);
+    return std::nullopt;
+  }
+  if (!S_ISREG(info.st_mode)) {
+    error = std::make_error_code(kNotARegularFile);
     return std::nullopt;
   }
   std::string content;

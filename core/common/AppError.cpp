@@ -15,4 +15,9 @@ AppError AppError::NoBackup(std::string_view path) {
                   "\" could be made in __History, so it was not changed.");
 }
 
+AppError AppError::NotAFile(std::string_view path) {
+  return AppError("\"" + std::string(path) +
+                  "\" is no file (a pipe, a socket or a device), so it was not read.");
+}
+
 }  // namespace vantrel

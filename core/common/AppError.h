@@ -19,6 +19,9 @@ class AppError : public std::runtime_error {
   // "No backup of "%s" could be made in __History, so it was not changed.": a file that is
   // about to be rewritten could not be copied into the history first.
   static AppError NoBackup(std::string_view path);
+  // ""%s" is no file (a pipe, a socket or a device), so it was not read.": a project or filter
+  // path names something that reading could block on or never finish.
+  static AppError NotAFile(std::string_view path);
 };
 
 }  // namespace vantrel

@@ -12,11 +12,13 @@ namespace {
 
 // The file's text and encoding, or nullopt when the file exists but cannot be read: replacing it
 // then would throw its content away. A missing file is an empty 8-bit one.
+// A FIFO, socket or device is refused with a message of its own.
 std::optional<IniText> LoadForChange(const std::string& path) {
   std::error_code error;
   std::optional<std::string> bytes = platform::ReadWholeFile(path, error);
   if (bytes) return DecodeIniFile(*bytes);
   if (error == std::errc::no_such_file_or_directory) return IniText();
+  if (error == platform::kNotARegularFile) throw AppError::NotAFile(path);
   return std::nullopt;
 }
 

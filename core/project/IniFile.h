@@ -13,8 +13,9 @@ namespace vantrel {
 // so what another operation (or program) wrote is always seen.
 //
 // Reading (Load) never fails: a missing or unreadable file reads as an empty document, in which
-// every lookup finds nothing. Writes throw AppError "Unable to write to <path>" and leave the
-// file as it was when:
+// every lookup finds nothing; it never waits (a FIFO reads as empty at once). Writes throw
+// AppError::NotAFile for a FIFO, socket or device. Writes throw AppError "Unable to write to
+// <path>" and leave the file as it was when:
 //   - the file exists but cannot be read (so its content would be lost), or is read-only and
 //     the write would change it (a write that changes nothing never fails on a read-only file);
 //   - the folder is missing, or refuses a new file while there is none to write in place;

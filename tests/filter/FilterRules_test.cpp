@@ -298,6 +298,20 @@ TEST(LoadFilterRulesTest, UnreadableFileIsReported) {
   EXPECT_EQ(loaded.message, "Can't read filter: " + path);
 }
 
+// A filter file that is a FIFO is reported at once, never waited on (the window loads filters on
+// its main thread).
+TEST(LoadFilterRulesTest, FifoIsReportedWithoutWaiting) {
+  if (platform::kWindowsPaths) GTEST_SKIP() << "no FIFOs in the Windows file system";
+#ifndef _WIN32
+  ScopedTempDir dir;
+  const std::string path = dir / "pipe.flt";
+  ASSERT_EQ(::mkfifo(path.c_str(), 0644), 0);
+  LoadedFilter loaded = LoadFilterRules("pipe", dir.path());
+  EXPECT_TRUE(loaded.rules.empty());
+  EXPECT_EQ(loaded.message, "Can't read filter: " + path);
+#endif
+}
+
 // The default filter shipped with the program parses, every rule with a known action.
 TEST(LoadFilterRulesTest, DefaultKeilFilterIsValid) {
   auto [rules, message] = LoadFilterRules("Keilv312", VANTREL_DATA_DIR "/");

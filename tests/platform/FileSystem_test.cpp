@@ -163,6 +163,21 @@ TEST(FileSystemTest, WritesRemoveOnlyStaleTemporaryFilesOfTheirTarget) {
 
 // A copy takes the source's permissions, never replaces an entry (a dangling link included) and
 // leaves no temporary file behind, whether it succeeds or fails.
+// A FIFO (with no writer, so opening it for reading would wait) and a device are refused at once
+// and never read; nothing is copied from them.
+TEST(FileSystemTest, FifosAndDevicesAreRefusedWithoutWaiting) {
+  ScopedTempDir dir;
+  ASSERT_EQ(::mkfifo((dir / "pipe").c_str(), 0644), 0);
+  for (const std::string& path : {dir / "pipe", std::string("/dev/zero")}) {
+    SCOPED_TRACE(path);
+    std::error_code error;
+    EXPECT_EQ(platform::ReadWholeFile(path, error), std::nullopt);
+    EXPECT_EQ(error, std::make_error_code(platform::kNotARegularFile));
+    EXPECT_FALSE(platform::CopyFileNoOverwrite(path, dir / "copy"));
+    EXPECT_FALSE(std::filesystem::exists(dir / "copy"));
+  }
+}
+
 TEST(FileSystemTest, CopyNeverOverwrites) {
   ScopedTempDir dir;
   WriteFile(dir / "from", "content");

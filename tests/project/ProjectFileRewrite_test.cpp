@@ -3,6 +3,9 @@
 // read-only file, and never by upgrading what another program upgraded already. Order items
 // name their sections exactly.
 #include <gtest/gtest.h>
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
 
 #include <filesystem>
 #include <string>
@@ -151,6 +154,23 @@ TEST_F(ProjectFileRewriteTest, ReadOnlyFilesAreReadNotRepaired) {
   }
   EXPECT_EQ(File(), older);
   EXPECT_TRUE(Backups().empty());
+}
+
+// A project file that is a FIFO is refused at once with a message, never waited on.
+TEST_F(ProjectFileRewriteTest, AFifoIsRefusedWithoutWaiting) {
+#ifdef _WIN32
+  GTEST_SKIP() << "no FIFOs in the Windows file system";
+#else
+  ASSERT_EQ(::mkfifo((dir_ / "P.ini").c_str(), 0644), 0);
+  try {
+    LoadAgain();
+    FAIL() << "a FIFO was taken for a project file";
+  } catch (const AppError& e) {
+    EXPECT_EQ(std::string(e.what()),
+              "\"" + dir_ / "P.ini" +
+                  "\" is no file (a pipe, a socket or a device), so it was not read.");
+  }
+#endif
 }
 
 // Two loads of a file of the older layout at once (two windows, a window and a runner): the
