@@ -4,6 +4,8 @@
 #include <system_error>
 
 #include "common/AppError.h"
+#include "common/HistoryCopy.h"
+#include "platform/FileLock.h"
 #include "platform/FileSystem.h"
 #include "project/IniEncoding.h"
 
@@ -22,6 +24,19 @@ std::optional<IniText> LoadForChange(const std::string& path) {
   return std::nullopt;
 }
 
+// The lock file of `path`: in the history folder beside it, which keeps the project folder
+// itself free of files of ours. Made when missing; nullopt when it cannot be.
+std::optional<std::string> LockPathOf(const std::string& path) {
+  const std::size_t slash = platform::LastPathSeparator(path);
+  const std::string folder = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+  const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+  // The folder itself is never made here: a write to a missing folder fails.
+  if (!platform::DirectoryExists(folder.empty() ? "." : folder)) return std::nullopt;
+  const std::string history = folder + std::string(kHistoryFolder);
+  if (!platform::CreateDirectories(history)) return std::nullopt;
+  return history + platform::kPathDelimiter + name + ".lock";
+}
+
 }  // namespace
 
 IniDocument IniFile::Load() const {
@@ -32,14 +47,26 @@ IniDocument IniFile::Load() const {
 
 void IniFile::Update(const std::function<void(IniDocument&)>& change,
                      const std::function<void()>& before_write) {
-  std::optional<IniText> file = LoadForChange(path_);
-  if (!file) throw AppError::UnableToWrite(path_);
-  IniDocument doc = IniDocument::Parse(file->text);
-  change(doc);
-  std::string after = doc.Serialize();
-  // Nothing changed (erasing a missing section, a load whose order section is in step): leave
-  // the file, or its absence, alone. So a read-only project that is in step loads and runs.
-  if (after == file->text) return;
+  // The change is made on the file as read; a file it leaves as it was (a load whose order is in
+  // step, erasing a missing section) is left alone, with no lock taken and nothing made, so a
+  // read-only project that is in step loads and runs.
+  std::string after;
+  std::optional<IniText> file;
+  const auto apply = [&] {
+    file = LoadForChange(path_);
+    if (!file) throw AppError::UnableToWrite(path_);
+    IniDocument doc = IniDocument::Parse(file->text);
+    change(doc);
+    after = doc.Serialize();
+    return after != file->text;
+  };
+  if (!apply()) return;
+  // Then again under the lock, from the read to the write, so that no other program or thread
+  // rewrites the file in between: the change is made to the file as it is now, and none is lost
+  // between two writers.
+  std::optional<platform::FileLock> lock;
+  if (std::optional<std::string> lock_path = LockPathOf(path_)) lock.emplace(*lock_path);
+  if (!apply()) return;
   if (platform::IsReadOnlyFile(path_)) throw AppError::UnableToWrite(path_);
   if (before_write) before_write();
   if (!platform::ReplaceFileContent(path_, EncodeIniFile(file->encoding, after))) {

@@ -22,7 +22,10 @@ namespace vantrel {
 //   - a name or value would break the file's structure (see IniDocument::IsWritable).
 // A file in UTF-16 (it starts with a UTF-16 byte-order mark) is read as UTF-8 and written back
 // in UTF-16 with the mark; any other file is read and written as 8-bit text (see IniEncoding.h).
-// Writes go through platform::ReplaceFileContent: normally the new content replaces the old in
+// Each write holds an exclusive lock (platform::FileLock on <folder>/__History/<file>.lock) from
+// reading the file to replacing it, so writers in several programs and threads take turns and
+// each changes the file as the one before it left it. Writes go through
+// platform::ReplaceFileContent: normally the new content replaces the old in
 // one rename, so a write never leaves a half-written file; a symbolic link is written through
 // to its target; a hard-linked file, or one whose folder refuses new files, is rewritten in
 // place (see there).
@@ -41,9 +44,11 @@ class IniFile {
   IniDocument Load() const;
   // Applies several changes to the document and stores them in one replacement of the file,
   // with the failure rules of a single write. Refuses (throws) before writing anything when
-  // `change` throws. `before_write`, when given, runs only when the file is really about to be
-  // rewritten (the change alters it and the file may be written), so a backup taken there is
-  // taken once per rewrite; when it throws, nothing is written.
+  // `change` throws. `change` may run twice: once on the file as first read, and, when it alters
+  // that, again on the file read under the lock; what it sets besides the document must come
+  // from the document it is given. `before_write`, when given, runs only when the file is really
+  // about to be rewritten (the change alters it and the file may be written), so a backup taken
+  // there is taken once per rewrite; when it throws, nothing is written.
   void Update(const std::function<void(IniDocument&)>& change,
               const std::function<void()>& before_write = {});
 

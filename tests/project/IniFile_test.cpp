@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <string>
+#include <thread>
 
 #include "common/AppError.h"
 #include "platform/FileSystem.h"
@@ -46,9 +47,10 @@ TEST(IniFileTest, WriteKeepsPermissionsAndLeavesNoTemporaryFile) {
   struct stat info {};
   ASSERT_EQ(::stat((dir / "p.ini").c_str(), &info), 0);
   EXPECT_EQ(info.st_mode & 0777, 0640u);
-  int entries = 0;
-  for ([[maybe_unused]] auto& e : std::filesystem::directory_iterator(dir.path())) ++entries;
-  EXPECT_EQ(entries, 1);
+  // Nothing else beside it (the write's lock file is in __History).
+  int files = 0;
+  for (auto& e : std::filesystem::directory_iterator(dir.path())) files += e.is_directory() ? 0 : 1;
+  EXPECT_EQ(files, 1);
 }
 
 // A write that cannot be done says so with the file's path and leaves the file as it was.
@@ -137,6 +139,28 @@ TEST(IniFileTest, Utf16WithoutAMarkIsRecognised) {
   for (const std::string& eight_bit : {text, std::string("\xE9t\xE9=1\r\n")}) {
     EXPECT_EQ(DecodeIniFile(eight_bit).encoding, IniEncoding::kEightBit);
   }
+}
+
+// Writers take turns: two threads (as two programs would) each add one to a counter 200 times,
+// and no increment is lost between one's read and its write.
+TEST(IniFileTest, ConcurrentUpdatesLoseNothing) {
+  ScopedTempDir dir;
+  IniFile ini(dir / "p.ini");
+  ini.WriteString("S", "n", "0");
+  const auto add_ones = [&] {
+    IniFile mine(dir / "p.ini");
+    for (int k = 0; k < 200; ++k) {
+      mine.Update([](IniDocument& doc) {
+        const int n = std::stoi(doc.Read("S", "n").value_or("0"));
+        doc.Write("S", "n", std::to_string(n + 1));
+      });
+    }
+  };
+  {
+    std::jthread first(add_ones);
+    std::jthread second(add_ones);
+  }
+  EXPECT_EQ(ini.Load().Read("S", "n"), "400");
 }
 
 // Damaged UTF-16 reads with U+FFFD in place of what cannot be decoded, and writes stay UTF-16.

@@ -167,7 +167,8 @@ TEST_F(ProjectFileEdgesTest, UpperCaseExtensionIsTheFileUsed) {
     return found;
   };
   EXPECT_EQ(names(dir_.path()), (std::vector<std::string>{"Upper.INI", "__History"}));
-  EXPECT_EQ(names(dir_ / "__History"), std::vector<std::string>{"Upper.INI~0~"});
+  EXPECT_EQ(names(dir_ / "__History"),
+            (std::vector<std::string>{"Upper.INI.lock", "Upper.INI~0~"}));
 }
 
 // Typing into a field takes one backup per burst: at its first keystroke, again after another
@@ -181,9 +182,8 @@ TEST_F(ProjectFileEdgesTest, OneBackupPerEditingBurst) {
   project.NewCommand();  // backup 1
   const auto backups = [&] {
     std::size_t n = 0;
-    for ([[maybe_unused]] const auto& entry :
-         std::filesystem::directory_iterator(dir_ / "__History")) {
-      ++n;
+    for (const auto& entry : std::filesystem::directory_iterator(dir_ / "__History")) {
+      n += entry.path().filename().string().ends_with('~') ? 1 : 0;  // not the lock file
     }
     return n;
   };

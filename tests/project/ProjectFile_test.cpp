@@ -159,7 +159,7 @@ TEST_F(ProjectFileTest, EditsWithoutSelectionWriteNothing) {
   project.WriteCommandField("Title", "x");
   project.WriteCommandFlag("UseCommand", false);
   EXPECT_EQ(File("P"), before);
-  EXPECT_FALSE(std::filesystem::exists(dir_ / "__History"));
+  EXPECT_FALSE(std::filesystem::exists(dir_ / "__History/P.ini~0~"));
 }
 
 TEST_F(ProjectFileTest, BackupsTakeTheSmallestFreeNumber) {
@@ -260,9 +260,10 @@ TEST_F(ProjectFileTest, SourcePathsAreAddedOnceIgnoringCaseAndDeleted) {
   project.DeleteSourcePath(0);
   EXPECT_EQ(LoadExisting("P").SourcePaths, std::vector<std::string>{"%LIB%/inc"});
   // One copy before the load added the missing order section, one before each change.
-  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_ / "__History"),
-                          std::filesystem::directory_iterator()),
-            4);
+  for (int n = 0; n < 4; ++n) {
+    EXPECT_TRUE(std::filesystem::exists(dir_ / ("__History/P.ini~" + std::to_string(n) + "~")));
+  }
+  EXPECT_FALSE(std::filesystem::exists(dir_ / "__History/P.ini~4~"));
 }
 
 // Unloading forgets the project, so no later write can reach its file; a new folder gets its
