@@ -42,6 +42,9 @@ class PidsGroup {
 // thread: the piece fails with "could not start a thread", the run fails with 1, and the
 // line before it is not lost.
 TEST(RunnerLimitsTest, NoThreadForAPieceFailsTheRun) {
+#ifdef __SANITIZE_THREAD__
+  GTEST_SKIP() << "ThreadSanitizer's own thread changes how many tasks the runner needs";
+#endif
   PidsGroup group;
   if (::geteuid() != 0 || !group.Made()) GTEST_SKIP() << "no pids cgroup of our own here";
   ScopedTempDir dir;
