@@ -1,5 +1,6 @@
 #include "runner/ConsoleHost.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -42,6 +43,12 @@ void ConsoleHost::ShowWarning(const std::string& text) { std::cerr << text << st
 
 namespace {
 
+// True when `out` is a file on disk, which nobody reads line by line while it is written.
+bool IsRegularFile(std::FILE* out) {
+  struct stat info {};
+  return ::fstat(::fileno(out), &info) == 0 && S_ISREG(info.st_mode);
+}
+
 // Lines at least this long are written without going through the batch's buffer.
 constexpr std::size_t kWriteThrough = 64 * 1024;
 
@@ -55,6 +62,7 @@ LogPrinter::LogPrinter(const OutputLog& log, std::FILE* out, bool unfiltered, bo
       json_(json),
       errors_only_(errors_only),
       interactive_(::isatty(::fileno(out)) != 0),
+      flush_each_batch_(!IsRegularFile(out)),
       colour_(PrintsColour(colour, interactive_)) {}
 
 std::string LogPrinter::GnuLine(std::string_view text, const TFileErrorView& error) {
@@ -138,7 +146,7 @@ void LogPrinter::Write() {
   if (write_error_ != 0) return;
   errno = 0;
   Put(buffer_);
-  if (std::fflush(out_) == 0 && !std::ferror(out_)) return;
+  if ((!flush_each_batch_ || std::fflush(out_) == 0) && !std::ferror(out_)) return;
   // errno is the failed write's; a stream may fail without setting it.
   write_error_ = errno != 0 ? errno : EIO;
   if (on_write_error_) on_write_error_();

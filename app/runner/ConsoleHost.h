@@ -81,8 +81,9 @@ class LogPrinter : public OutputLog::Listener {
   // LinesAppended for the usual listing, each line's text as it stands: it reads no more of a
   // line's record than whether it is hidden.
   void PrintPlain(std::size_t first);
-  // Writes what buffer_ holds and flushes it, so that a pipe's reader (tee, a CI log) gets each
-  // batch as it comes; notes the first failure.
+  // Writes what buffer_ holds and, unless the output is a file on disk, flushes it, so that a
+  // pipe's reader (tee, a CI log) or a terminal gets each batch as it comes; notes the first
+  // failure (a file's last failure shows at the runner's final flush).
   void Write();
   // Writes `bytes` unless a write failed already.
   void Put(std::string_view bytes);
@@ -92,7 +93,8 @@ class LogPrinter : public OutputLog::Listener {
   bool unfiltered_;
   bool json_;
   bool errors_only_;
-  bool interactive_;  // a terminal: colour by default
+  bool interactive_;       // a terminal: colour by default
+  bool flush_each_batch_;  // a pipe, a terminal: anything but a file on disk
   bool colour_;
   std::string buffer_;
   std::function<void()> on_write_error_;
