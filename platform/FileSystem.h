@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -67,21 +68,45 @@ inline constexpr std::chrono::seconds kStaleTempAge{60};
 // which is replaced while the links stay links. A dangling link's target is created when its
 // folder exists. A chain that loops fails.
 //
-// How: the bytes go to a temporary file ".<name>.vantrel-tmp-XXXXXX" beside the target, which
-// is synced to disk and renamed over it, so the file is wholly old or wholly new at any moment,
-// and after a failure the target (or its absence) is untouched. Two cases write the existing
-// target in place instead (truncate, write, sync), which is not atomic, so callers that care
-// take a backup first:
-//   - the target has more than one hard link: a rename would leave the other names with the
-//     old content;
-//   - the target's folder refuses the temporary file (no permission, or its name is too long)
-//     while the target itself can be written.
+// How: the bytes go to a temporary file ".<name>.vantrel-tmp-XXXXXX" beside the target (of a
+// name longer than 200 bytes, its first 200), which is synced to disk and renamed over it, so the
+// file is wholly old or wholly new at any moment, also after a full disk or a kill, and after a
+// failure the target (or its absence) is untouched. Never in place: a hard-linked target gets a
+// new file under this name (its other names keep the old content), and where the folder refuses
+// the temporary file nothing is written (false).
 // An existing file keeps its permissions; a new one gets 0666 less the umask.
 //
 // Before writing, temporary files of this naming for the same target whose last change is at
 // least `stale_temp_age` old are deleted; nothing else in the folder is touched.
 bool ReplaceFileContent(const std::string& path, std::string_view content,
                         std::chrono::seconds stale_temp_age = kStaleTempAge);
+
+// What tells one state of a file from another without reading it: its size, its times of last
+// change (of the content, and of the entry: a rename over it makes a new one) and the identity
+// of the file the name stands for (device and inode; 0 where the system gives none cheaply).
+// A write through this layer always changes it. A file's times are only as fine as the system's
+// clock tick (milliseconds, seconds on some file systems), so two writes of the same size in one
+// tick look alike: a stamp whose last change is that recent is not `settled`, and a cache must
+// not rely on it.
+struct FileStamp {
+  std::uint64_t size = 0;
+  std::int64_t modified = 0;  // in the system's own unit
+  std::int64_t changed = 0;
+  std::uint64_t device = 0;
+  std::uint64_t identity = 0;
+  bool settled = false;  // the last change is at least kSettledAge old
+  bool operator==(const FileStamp&) const = default;
+};
+inline constexpr std::chrono::seconds kSettledAge{2};
+// nullopt when there is no file at `path` (or it cannot be looked at).
+std::optional<FileStamp> StampOf(const std::string& path);
+
+// Whether temporary files of ReplaceFileContent's naming for `path` lie beside it, and the
+// removal of them all whatever their age, for a caller that knows that no write to `path` is
+// under way (it holds the lock every writer takes). On Windows, whose temporary names do not
+// tell their target, both only see those of the folder older than kStaleTempAge.
+bool HasTempsOf(const std::string& path);
+void RemoveTempsOf(const std::string& path);
 
 // True when `path` is an existing file that the program must not change: it has no write
 // permission bit at all (a read-only file, even for a privileged user) or the user cannot write it.

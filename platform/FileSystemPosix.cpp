@@ -6,6 +6,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -45,10 +46,18 @@ bool WriteAll(int fd, std::string_view bytes) {
   return true;
 }
 
-// Every temporary file of ours is named "." + the target's name + this + mkstemp's six letters
-// and digits, so that a leftover can be told apart from anything else in the folder.
+// Every temporary file of ours is named "." + the target's name (its first kTempNamePart bytes
+// when longer) + this + mkstemp's six letters and digits, so that a leftover can be told apart from
+// anything else in the folder.
 constexpr std::string_view kTempMarker = ".vantrel-tmp-";
 constexpr std::size_t kTempRandomLength = 6;
+// Of a longer name only this much is taken, so that the temporary name stays within the 255
+// bytes a file name may have.
+constexpr std::size_t kTempNamePart = 200;
+
+std::string_view TempNamePart(std::string_view target_name) {
+  return target_name.substr(0, kTempNamePart);
+}
 
 // Linux's own limit on links followed in one path.
 constexpr int kMaxLinkHops = 40;
@@ -74,6 +83,7 @@ FolderAndName SplitPath(const std::string& path) {
 }
 
 bool IsTempFor(std::string_view entry, std::string_view target_name) {
+  target_name = TempNamePart(target_name);
   if (!entry.starts_with('.')) return false;
   entry.remove_prefix(1);
   if (!entry.starts_with(target_name)) return false;
@@ -112,8 +122,8 @@ void RemoveStaleTemps(const FolderAndName& target, std::chrono::seconds stale_ag
 // Creates an empty temporary file (mode 0600) beside the target and gives its descriptor, or -1
 // with errno set.
 int CreateTempBeside(const FolderAndName& target, std::string& temp_path) {
-  temp_path = target.folder + "/." + target.name + std::string(kTempMarker) +
-              std::string(kTempRandomLength, 'X');
+  temp_path = target.folder + "/." + std::string(TempNamePart(target.name)) +
+              std::string(kTempMarker) + std::string(kTempRandomLength, 'X');
   return ::mkostemp(temp_path.data(), O_CLOEXEC);
 }
 
@@ -129,19 +139,6 @@ std::optional<std::string> FinalTarget(std::string path) {
     path = link.is_absolute() ? link.string() : (fs::path(path).parent_path() / link).string();
   }
   return std::nullopt;
-}
-
-// Rewrites an existing file through its own inode, so that every hard link sees the change.
-bool WriteInPlace(const std::string& path, std::string_view content) {
-  ScopedFd fd(OpenRetrying(path, O_WRONLY | O_TRUNC | O_CLOEXEC));
-  return fd.get() >= 0 && WriteAll(fd.get(), content) && ::fsync(fd.get()) == 0 &&
-         ::close(fd.release()) == 0;
-}
-
-// Errors of mkstemp that say the folder will not take a new file, while its files may still be
-// writable. A full disk is not among them: truncating the target then could lose it.
-bool FolderRefusesNewFiles(int error) {
-  return error == EACCES || error == EPERM || error == ENAMETOOLONG;
 }
 
 mode_t NewFileMode() {
@@ -251,22 +248,55 @@ bool ReplaceFileContent(const std::string& path, std::string_view content,
   if (!target) return false;
   struct stat info {};
   bool exists = ::stat(target->c_str(), &info) == 0;
-  bool regular = exists && S_ISREG(info.st_mode);
-  if (regular && info.st_nlink > 1) return WriteInPlace(*target, content);
 
+  // Always a new file renamed over the old one, also for a hard-linked file (whose other names
+  // then keep the old content) and where the folder refuses the new file (then nothing is
+  // written): a file rewritten in place would be a fragment after a full disk or a kill.
   FolderAndName parts = SplitPath(*target);
   RemoveStaleTemps(parts, stale_temp_age);
   std::string temp_path;
   ScopedFd fd(CreateTempBeside(parts, temp_path));
-  if (fd.get() < 0) {
-    return regular && FolderRefusesNewFiles(errno) && WriteInPlace(*target, content);
-  }
+  if (fd.get() < 0) return false;
   mode_t mode = exists ? (info.st_mode & 07777) : NewFileMode();
   bool ok = ::fchmod(fd.get(), mode) == 0 && WriteAll(fd.get(), content) &&
             ::fsync(fd.get()) == 0 && ::close(fd.release()) == 0 &&
             ::rename(temp_path.c_str(), target->c_str()) == 0;
   if (!ok) ::unlink(temp_path.c_str());
   return ok;
+}
+
+std::optional<FileStamp> StampOf(const std::string& path) {
+  struct stat info {};
+  if (::stat(path.c_str(), &info) != 0) return std::nullopt;
+  constexpr std::int64_t kNano = 1'000'000'000;
+  timespec now{};
+  ::clock_gettime(CLOCK_REALTIME, &now);
+  FileStamp stamp{static_cast<std::uint64_t>(info.st_size),
+                  info.st_mtim.tv_sec * kNano + info.st_mtim.tv_nsec,
+                  info.st_ctim.tv_sec * kNano + info.st_ctim.tv_nsec,
+                  static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino)};
+  const std::int64_t last_change = std::max(stamp.modified, stamp.changed);
+  stamp.settled = now.tv_sec * kNano + now.tv_nsec - last_change >= kSettledAge.count() * kNano;
+  return stamp;
+}
+
+bool HasTempsOf(const std::string& path) {
+  const FolderAndName target = SplitPath(path);
+  DIR* dir = ::opendir(target.folder.c_str());
+  if (!dir) return false;
+  bool found = false;
+  while (const dirent* entry = ::readdir(dir)) {
+    if (IsTempFor(entry->d_name, target.name)) {
+      found = true;
+      break;
+    }
+  }
+  ::closedir(dir);
+  return found;
+}
+
+void RemoveTempsOf(const std::string& path) {
+  RemoveStaleTemps(SplitPath(path), std::chrono::seconds(0));
 }
 
 bool IsReadOnlyFile(const std::string& path) {

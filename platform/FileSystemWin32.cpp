@@ -47,11 +47,14 @@ std::uint64_t AsTicks(const FILETIME& time) {
 // Deletes the temporary files of ours in `folder` that are at least `stale_age` old: what
 // interrupted writes left. GetTempFileName's names do not tell which target a file was for, so
 // every stale one of the folder goes; a younger one may belong to a write still under way.
-void RemoveStaleTemps(const std::wstring& folder, std::chrono::seconds stale_age) {
+// True when there was one; with `remove` false, only that is found out.
+bool RemoveStaleTemps(const std::wstring& folder, std::chrono::seconds stale_age,
+                      bool remove = true) {
   WIN32_FIND_DATAW found;
   const std::wstring pattern = folder + L"\\" + std::wstring(kTempPrefix) + L"*.tmp";
   HANDLE search = ::FindFirstFileW(pattern.c_str(), &found);
-  if (search == INVALID_HANDLE_VALUE) return;
+  if (search == INVALID_HANDLE_VALUE) return false;
+  bool any = false;
   FILETIME now_time;
   ::GetSystemTimeAsFileTime(&now_time);
   const std::uint64_t now = AsTicks(now_time);
@@ -63,26 +66,12 @@ void RemoveStaleTemps(const std::wstring& folder, std::chrono::seconds stale_age
     }
     const std::uint64_t written = AsTicks(found.ftLastWriteTime);
     if (now >= written && now - written >= age_ticks) {
-      ::DeleteFileW((folder + L"\\" + found.cFileName).c_str());
+      any = true;
+      if (remove) ::DeleteFileW((folder + L"\\" + found.cFileName).c_str());
     }
-  } while (::FindNextFileW(search, &found));
+  } while ((remove || !any) && ::FindNextFileW(search, &found));
   ::FindClose(search);
-}
-
-// Rewrites an existing file through its own entry, so that every hard link sees the change.
-bool WriteInPlace(const std::wstring& path, std::string_view content) {
-  ScopedHandle file(::CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
-                                  TRUNCATE_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-  return file.valid() && WriteAll(file.get(), content) && ::FlushFileBuffers(file.get());
-}
-
-DWORD LinkCount(const std::wstring& path) {
-  ScopedHandle file(::CreateFileW(path.c_str(), 0,
-                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                  OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-  BY_HANDLE_FILE_INFORMATION info;
-  if (!file.valid() || !::GetFileInformationByHandle(file.get(), &info)) return 0;
-  return info.nNumberOfLinks;
+  return any;
 }
 
 }  // namespace
@@ -126,7 +115,6 @@ bool ReplaceFileContent(const std::string& path, std::string_view content,
   if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0) {
     return false;
   }
-  if (LinkCount(target) > 1) return WriteInPlace(target, content);
   const std::wstring folder = FolderOf(path);
   RemoveStaleTemps(folder, stale_temp_age);
   wchar_t temp[MAX_PATH];
@@ -146,6 +134,30 @@ bool ReplaceFileContent(const std::string& path, std::string_view content,
   if (!ok) ::DeleteFileW(temp);
   return ok;
 }
+
+std::optional<FileStamp> StampOf(const std::string& path) {
+  WIN32_FILE_ATTRIBUTE_DATA data{};
+  if (!::GetFileAttributesExW(Widen(path).c_str(), GetFileExInfoStandard, &data)) {
+    return std::nullopt;
+  }
+  FILETIME now{};
+  ::GetSystemTimeAsFileTime(&now);
+  FileStamp stamp{(static_cast<std::uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow,
+                  static_cast<std::int64_t>(AsTicks(data.ftLastWriteTime)),
+                  static_cast<std::int64_t>(AsTicks(data.ftCreationTime)), 0, 0};
+  constexpr std::int64_t kTicksPerSecond = 10'000'000;  // FILETIME counts 100 ns
+  const std::int64_t last_change = std::max(stamp.modified, stamp.changed);
+  stamp.settled = static_cast<std::int64_t>(AsTicks(now)) - last_change >=
+                  kSettledAge.count() * kTicksPerSecond;
+  return stamp;
+}
+
+bool HasTempsOf(const std::string& path) {
+  // The names do not tell the target: only those old enough to be no write under way count.
+  return RemoveStaleTemps(FolderOf(path), kStaleTempAge, false);
+}
+
+void RemoveTempsOf(const std::string& path) { RemoveStaleTemps(FolderOf(path), kStaleTempAge); }
 
 bool IsReadOnlyFile(const std::string& path) {
   const DWORD attributes = Attributes(path);

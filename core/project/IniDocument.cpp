@@ -1,5 +1,7 @@
 #include "project/IniDocument.h"
 
+#include <unordered_map>
+
 #include "common/LineSplit.h"
 #include "common/Text.h"
 
@@ -181,6 +183,47 @@ void IniDocument::Write(std::string_view section, std::string_view key, std::str
   if (lines_[insert_after].end.empty()) lines_[insert_after].end = line_end_;
   lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(insert_after + 1),
                 Classify(std::string(key) + "=" + std::string(value), line_end_));
+}
+
+void IniDocument::WriteKeys(std::string_view section,
+                            const std::vector<std::pair<std::string, std::string>>& entries) {
+  if (entries.empty()) return;
+  std::optional<std::size_t> header = FindHeader(section);
+  if (!header) {
+    TerminateLastLine();
+    lines_.push_back(Classify("[" + std::string(section) + "]", line_end_));
+    header = lines_.size() - 1;
+  }
+  // The section's keys by name (the first of a name, as FindKey finds it), and the keys that
+  // are new, which go after its last key in the order written.
+  std::unordered_map<std::string, std::size_t> existing;
+  std::size_t insert_after = *header;
+  const std::size_t end = SectionEnd(*header);
+  for (std::size_t i = *header + 1; i < end; ++i) {
+    if (lines_[i].kind != Kind::kKey) continue;
+    existing.try_emplace(ToLowerAscii(lines_[i].name), i);
+    insert_after = i;
+  }
+  std::vector<Line> added;
+  std::unordered_map<std::string, std::size_t> added_at;
+  for (const auto& [key, value] : entries) {
+    const std::string name = ToLowerAscii(key);
+    if (auto found = existing.find(name); found != existing.end()) {
+      // Keep the stored spelling of the key; only its value changes.
+      Line& line = lines_[found->second];
+      line = Classify(line.name + "=" + value, line_end_);
+    } else if (auto again = added_at.find(name); again != added_at.end()) {
+      Line& line = added[again->second];
+      line = Classify(line.name + "=" + value, line_end_);
+    } else {
+      added_at.emplace(name, added.size());
+      added.push_back(Classify(key + "=" + value, line_end_));
+    }
+  }
+  if (added.empty()) return;
+  if (lines_[insert_after].end.empty()) lines_[insert_after].end = line_end_;
+  lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(insert_after + 1),
+                std::make_move_iterator(added.begin()), std::make_move_iterator(added.end()));
 }
 
 void IniDocument::EraseSectionLines(std::size_t header) {

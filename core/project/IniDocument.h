@@ -55,6 +55,9 @@ class IniDocument {
   // Replaces the key's value in place, else adds the key after the last key of the first
   // matching section, else appends a new section at the end. Callers check IsWritable first.
   void Write(std::string_view section, std::string_view key, std::string_view value);
+  // The same as Write for each entry in turn, in one pass over the file however many there are.
+  void WriteKeys(std::string_view section,
+                 const std::vector<std::pair<std::string, std::string>>& entries);
   // Removes the first section named `section`: its header and every line up to the next header.
   void EraseSection(std::string_view section);
   // Removes the section with the given position in SectionNames().

@@ -39,6 +39,14 @@ std::optional<std::string> LockPathOf(const std::string& path) {
 
 }  // namespace
 
+void IniFile::RemoveInterruptedWrites() const {
+  if (!platform::HasTempsOf(path_)) return;
+  std::optional<std::string> lock_path = LockPathOf(path_);
+  if (!lock_path) return;
+  platform::FileLock lock(*lock_path);
+  if (lock.Held()) platform::RemoveTempsOf(path_);
+}
+
 IniDocument IniFile::Load() const {
   std::error_code error;
   std::optional<std::string> bytes = platform::ReadWholeFile(path_, error);

@@ -25,10 +25,9 @@ namespace vantrel {
 // Each write holds an exclusive lock (platform::FileLock on <folder>/__History/<file>.lock) from
 // reading the file to replacing it, so writers in several programs and threads take turns and
 // each changes the file as the one before it left it. Writes go through
-// platform::ReplaceFileContent: normally the new content replaces the old in
-// one rename, so a write never leaves a half-written file; a symbolic link is written through
-// to its target; a hard-linked file, or one whose folder refuses new files, is rewritten in
-// place (see there).
+// platform::ReplaceFileContent: the new content replaces the old in one rename, so a write never
+// leaves a half-written file, whatever stops it; a symbolic link is written through to its
+// target; a hard-linked file becomes a file of its own (see there).
 class IniFile {
  public:
   explicit IniFile(std::string path) : path_(std::move(path)) {}
@@ -39,6 +38,11 @@ class IniFile {
   void EraseSection(std::string_view section);
   // Removes one key. A failure to do so is not reported.
   void DeleteKey(std::string_view section, std::string_view key);
+
+  // Removes the temporary files that writes to this file left when they were stopped (killed,
+  // or the system went down) before their rename, holding the writers' lock so that no write
+  // under way loses its own. Costs one look at the folder when there are none.
+  void RemoveInterruptedWrites() const;
 
   // The whole document as read now (an empty one when the file is missing or unreadable).
   IniDocument Load() const;

@@ -11,6 +11,7 @@
 #include "project/CountedKeys.h"
 #include "project/IniFile.h"
 #include "project/LayoutUpgrade.h"
+#include "project/SectionIndex.h"
 
 namespace vantrel {
 namespace {
@@ -20,10 +21,13 @@ std::string Numbered(std::string_view prefix, std::size_t k) {
 }
 
 void WriteOrderInto(IniDocument& doc, const std::vector<CommandEntry>& commands) {
-  doc.Write(kOrderSection, "Count", std::to_string(commands.size()));
+  std::vector<std::pair<std::string, std::string>> order;
+  order.reserve(commands.size() + 1);
+  order.emplace_back("Count", std::to_string(commands.size()));
   for (std::size_t k = 0; k < commands.size(); ++k) {
-    doc.Write(kOrderSection, Numbered("Item", k), CommandSection(commands[k].number));
+    order.emplace_back(Numbered("Item", k), CommandSection(commands[k].number));
   }
+  doc.WriteKeys(kOrderSection, order);
 }
 
 // N when `section` is "Command" (any letter case) followed by a number N (by the number rule).
@@ -38,16 +42,17 @@ std::optional<std::int32_t> CommandNumberOf(std::string_view section) {
 // item does not name.
 std::vector<CommandEntry> ReadOrderedCommands(const IniDocument& doc) {
   std::vector<CommandEntry> list;
+  const SectionIndex values(doc);
   const std::int32_t count = CountedKeys(doc, kOrderSection, "Count", "Item");
   for (std::int32_t k = 0; k < count; ++k) {
-    std::string item =
-        doc.Read(kOrderSection, Numbered("Item", static_cast<std::size_t>(k))).value_or("");
+    std::string_view item =
+        values.Read(kOrderSection, Numbered("Item", static_cast<std::size_t>(k))).value_or("");
     // Only an item naming a section Command<N> is a command: any other section would be run
     // with the values of Command0.
     std::optional<std::int32_t> number = CommandNumberOf(item);
     if (!number || !EqualsNoCase(item, CommandSection(*number))) continue;
-    std::string title = doc.Read(item, "Title").value_or("");
-    if (!title.empty()) list.push_back({std::move(title), *number});
+    std::string_view title = values.Read(item, "Title").value_or("");
+    if (!title.empty()) list.push_back({std::string(title), *number});
   }
   return list;
 }
@@ -68,11 +73,12 @@ std::int32_t StatedVersion(const IniDocument& doc) {
 // Command<N> that holds a `Title`. Only the current layout writes such items (the older one
 // lists titles), so such a file is of the current layout even when its config section is gone.
 bool HasCurrentLayoutOrder(const IniDocument& doc) {
+  const SectionIndex values(doc);
   const std::int32_t count = CountedKeys(doc, kOrderSection, "Count", "Item");
   for (std::int32_t k = 0; k < count; ++k) {
-    const std::string item =
-        doc.Read(kOrderSection, Numbered("Item", static_cast<std::size_t>(k))).value_or("");
-    if (CommandNumberOf(item) && doc.Read(item, "Title")) {
+    const std::string_view item =
+        values.Read(kOrderSection, Numbered("Item", static_cast<std::size_t>(k))).value_or("");
+    if (CommandNumberOf(item) && values.Read(item, "Title")) {
       return true;
     }
   }
@@ -132,6 +138,7 @@ void ProjectFile::LoadProject(const std::optional<std::string>& name, ProjectWin
   SourcePaths.clear();
 
   IniFile file(FilePath());
+  file.RemoveInterruptedWrites();
   const IniDocument doc = file.Load();
   const std::int32_t path_count = CountedKeys(doc, kConfigSection, "PathCount", "Path");
   for (std::int32_t k = 0; k < path_count; ++k) {
@@ -186,11 +193,13 @@ void ProjectFile::LoadProject(const std::optional<std::string>& name, ProjectWin
 }
 
 CommandValues ProjectFile::ReadCommand(std::int32_t number) const {
-  IniDocument doc = IniFile(FilePath()).Load();
+  const SectionIndex& values = snapshot_.Current(FilePath());
   const std::string section = CommandSection(number);
-  auto text = [&](std::string_view key) { return doc.Read(section, key).value_or(""); };
+  auto text = [&](std::string_view key) {
+    return std::string(values.Read(section, key).value_or(""));
+  };
   auto flag = [&](std::string_view key, bool fallback) {
-    return NumberOr(doc.Read(section, key).value_or(""), fallback ? 1 : 0) != 0;
+    return NumberOr(values.Read(section, key).value_or(""), fallback ? 1 : 0) != 0;
   };
   return CommandValues{text("Title"),  text("Command"),          text("StartDir"),
                        text("Filter"), flag("UseCommand", true), flag("IgnoreRetCode", false)};
@@ -265,9 +274,9 @@ void ProjectFile::BackupProject() {
 }
 
 std::int32_t ProjectFile::FreeCommandNumber() const {
-  IniDocument doc = IniFile(FilePath()).Load();
+  const SectionIndex& values = snapshot_.Current(FilePath());
   std::int32_t number = 1;
-  while (doc.SectionHasKeys(CommandSection(number))) ++number;
+  while (values.SectionHasKeys(CommandSection(number))) ++number;
   return number;
 }
 

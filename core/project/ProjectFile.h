@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "common/HistoryCopy.h"
+#include "project/FileSnapshot.h"
 
 namespace vantrel {
 
@@ -155,6 +156,8 @@ class ProjectFile {
   std::optional<std::int32_t> SelectedNumber() const;
 
   std::string file_name_;  // the loaded project's file in ProjectDir
+  // The file's values as last read, for reading commands one by one.
+  mutable FileSnapshot snapshot_;
   std::size_t next_backup_number_ = 0;
   // The command number and key of the field whose editing burst has its backup already.
   std::optional<std::pair<std::int32_t, std::string>> backed_up_field_;

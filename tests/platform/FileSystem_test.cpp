@@ -3,11 +3,13 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <csignal>
 #include <filesystem>
 #include <set>
 #include <string>
@@ -83,22 +85,49 @@ TEST(FileSystemTest, ReplaceThroughDanglingAndLoopingLinks) {
             (std::set<std::string>{"dangling", "made.ini", "lost", "loop1", "loop2"}));
 }
 
-// Every name of a hard-linked file sees the new content, longer or shorter than the old.
-TEST(FileSystemTest, ReplaceKeepsHardLinkedNamesTogether) {
+// A hard-linked file is replaced as any other (a rewrite in place would be a fragment after a
+// full disk or a kill): the name written has the new content in a file of its own, the other
+// names keep the old.
+TEST(FileSystemTest, ReplaceGivesAHardLinkedNameAFileOfItsOwn) {
   ScopedTempDir dir;
   WriteFile(dir / "a.ini", "old content");
   fs::create_hard_link(dir / "a.ini", dir / "b.ini");
-  for (const char* content : {"new and longer content", "short"}) {
-    ASSERT_TRUE(ReplaceFileContent(dir / "a.ini", content));
-    EXPECT_EQ(ReadFile(dir / "b.ini"), content);
-  }
-  EXPECT_TRUE(fs::equivalent(dir / "a.ini", dir / "b.ini"));
-  EXPECT_EQ(fs::hard_link_count(dir / "a.ini"), 2u);
+  ASSERT_TRUE(ReplaceFileContent(dir / "a.ini", "new content"));
+  EXPECT_EQ(ReadFile(dir / "a.ini"), "new content");
+  EXPECT_EQ(ReadFile(dir / "b.ini"), "old content");
+  EXPECT_EQ(fs::hard_link_count(dir / "b.ini"), 1u);
 }
 
-// A name so long that the temporary name beside it does not fit: the folder refuses the
-// temporary file for every user, root included, and the file is written in place.
-TEST(FileSystemTest, ReplaceWritesInPlaceWhenTheTemporaryNameIsRefused) {
+// A write that the disk cannot take (here a file size limit, as a full disk would) fails and
+// leaves the file, hard-linked or not, as it was, with nothing beside it.
+TEST(FileSystemTest, AWriteTheDiskCannotTakeLeavesTheFileWhole) {
+  ScopedTempDir dir;
+  const std::string old_content = std::string(4096, 'o');
+  WriteFile(dir / "a.ini", old_content);
+  WriteFile(dir / "single.ini", old_content);
+  fs::create_hard_link(dir / "a.ini", dir / "b.ini");
+  rlimit saved{};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+  rlimit small = saved;
+  small.rlim_cur = 16 * 1024;
+  // Past the limit a write fails with EFBIG instead of ending the process.
+  auto saved_handler = std::signal(SIGXFSZ, SIG_IGN);
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+  const bool linked_written = ReplaceFileContent(dir / "a.ini", std::string(64 * 1024, 'n'));
+  const bool single_written = ReplaceFileContent(dir / "single.ini", std::string(64 * 1024, 'n'));
+  ::setrlimit(RLIMIT_FSIZE, &saved);
+  std::signal(SIGXFSZ, saved_handler);
+  EXPECT_FALSE(linked_written);
+  EXPECT_FALSE(single_written);
+  EXPECT_EQ(ReadFile(dir / "a.ini"), old_content);
+  EXPECT_EQ(ReadFile(dir / "b.ini"), old_content);
+  EXPECT_EQ(ReadFile(dir / "single.ini"), old_content);
+  EXPECT_EQ(Entries(dir.path()), (std::set<std::string>{"a.ini", "b.ini", "single.ini"}));
+}
+
+// A name so long that the usual temporary name beside it would not fit: the temporary name
+// takes only the name's start, and the write is the usual one.
+TEST(FileSystemTest, ReplaceWritesAFileWithAVeryLongName) {
   ScopedTempDir dir;
   const std::string name(240, 'n');
   WriteFile(dir / name, "old");
@@ -107,19 +136,19 @@ TEST(FileSystemTest, ReplaceWritesInPlaceWhenTheTemporaryNameIsRefused) {
   EXPECT_EQ(Entries(dir.path()), std::set<std::string>{name});
 }
 
-// Without write permission on the folder an existing writable file is written in place, and a
-// new file cannot be made. The permission check does not bind root, so root skips this test;
-// the test above covers the same path for every user.
-TEST(FileSystemTest, ReplaceWritesInPlaceInAFolderWithoutWritePermission) {
+// Without write permission on the folder no temporary file can be made, so nothing is written:
+// the file stays as it was rather than be rewritten in place. The permission check does not
+// bind root, so root skips this test.
+TEST(FileSystemTest, ReplaceWritesNothingInAFolderWithoutWritePermission) {
   if (::geteuid() == 0) GTEST_SKIP() << "root may create files in any folder";
   ScopedTempDir dir;
   fs::create_directory(dir / "locked");
   WriteFile(dir / "locked/p.ini", "old");
   ASSERT_EQ(::chmod((dir / "locked").c_str(), 0555), 0);
-  EXPECT_TRUE(ReplaceFileContent(dir / "locked/p.ini", "new"));
+  EXPECT_FALSE(ReplaceFileContent(dir / "locked/p.ini", "new"));
   EXPECT_FALSE(ReplaceFileContent(dir / "locked/q.ini", "new"));
   ::chmod((dir / "locked").c_str(), 0755);
-  EXPECT_EQ(ReadFile(dir / "locked/p.ini"), "new");
+  EXPECT_EQ(ReadFile(dir / "locked/p.ini"), "old");
   EXPECT_EQ(Entries(dir / "locked"), std::set<std::string>{"p.ini"});
 }
 
@@ -214,17 +243,21 @@ TEST(FileSystemTest, PathEntryExistsSeesEveryKindOfEntry) {
 
 // A process killed at any moment of a write leaves the file wholly old or wholly new and a copy
 // whole or absent; the next writes clear whatever the killed one left behind. The file is big
-// enough that a write takes a while, so many kills land in the middle of one.
+// enough that a write takes a while, so many kills land in the middle of one. Every other round
+// the file has a second name (a hard link) before the writes start.
 TEST(FileSystemTest, KilledWritesLeaveWholeFilesAndNoDebris) {
   ScopedTempDir dir;
   const std::string target = dir / "p.ini";
   const std::string copy = dir / "p.ini~1~";
+  const std::string link = dir / "link.ini";
   const std::string a = "[S]\r\nk=" + std::string(200 * 1024, 'a') + "\r\n";
   const std::string b = "[S]\r\nk=" + std::string(200 * 1024, 'b') + "\r\n";
   ASSERT_TRUE(ReplaceFileContent(target, a));
   constexpr int kRounds = 24;
   for (int round = 0; round < kRounds; ++round) {
     SCOPED_TRACE(round);
+    const bool linked = round % 2 == 1;
+    if (linked) fs::create_hard_link(target, link);
     pid_t child = ::fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
@@ -244,6 +277,10 @@ TEST(FileSystemTest, KilledWritesLeaveWholeFilesAndNoDebris) {
     if (fs::exists(copy)) {
       std::string copied = ReadFile(copy);
       EXPECT_TRUE(copied == a || copied == b) << copied.size() << " bytes in the copy";
+    }
+    if (linked) {
+      EXPECT_EQ(ReadFile(link), a) << "the other name keeps what it had";
+      DeleteFileQuietly(link);
     }
     ASSERT_TRUE(ReplaceFileContent(target, a, 0s));
     DeleteFileQuietly(copy);

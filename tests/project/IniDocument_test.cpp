@@ -1,4 +1,5 @@
 #include "project/IniDocument.h"
+#include "project/SectionIndex.h"
 
 #include <gtest/gtest.h>
 
@@ -41,7 +42,11 @@ TEST(IniDocumentTest, ReadsValuesLikeTheProfileFunctions) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(IniDocument::Parse(c.file).Read(c.section, c.key), c.expected);
+    const IniDocument doc = IniDocument::Parse(c.file);
+    EXPECT_EQ(doc.Read(c.section, c.key), c.expected);
+    // The index that large files are read through follows the same rules.
+    std::optional<std::string_view> indexed = SectionIndex(doc).Read(c.section, c.key);
+    EXPECT_EQ(indexed ? std::optional<std::string>(*indexed) : std::nullopt, c.expected);
   }
 }
 
@@ -114,6 +119,33 @@ TEST(IniDocumentTest, WritesChangeOnlyWhatTheyMust) {
   }
 }
 
+// Writing several keys of a section at once gives the file that writing them one by one gives.
+TEST(IniDocumentTest, WriteKeysIsWriteForEachKey) {
+  using Entries = std::vector<std::pair<std::string, std::string>>;
+  struct Case {
+    const char* name;
+    const char* file;
+    Entries entries;
+  };
+  const Case cases[] = {
+      {"new section", "[A]\r\nk=1", {{"Count", "2"}, {"Item0", "x"}, {"Item1", "y"}}},
+      {"keys replaced in place, new ones after the last key",
+       "[O]\nCount=5\n;c\nitem0=a\n\n[B]\nk=1\n",
+       {{"Count", "2"}, {"Item0", "x"}, {"Item1", "y"}}},
+      {"a key written twice", "[O]\r\n", {{"k", "1"}, {"K", "2"}, {"j", "3"}}},
+      {"first section of the name", "[O]\r\na=1\r\n[O]\r\nb=2\r\n", {{"b", "3"}}},
+      {"nothing to write", "[A]\r\n", {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    IniDocument one_by_one = IniDocument::Parse(c.file);
+    for (const auto& [key, value] : c.entries) one_by_one.Write("O", key, value);
+    IniDocument at_once = IniDocument::Parse(c.file);
+    at_once.WriteKeys("O", c.entries);
+    EXPECT_EQ(at_once.Serialize(), one_by_one.Serialize());
+  }
+}
+
 TEST(IniDocumentTest, EraseAndDelete) {
   const char* file = "[A]\r\na=1\r\n;c\r\n[B]\r\nb=2\r\nc=3\r\n[A]\r\nz=9\r\n";
   IniDocument doc = IniDocument::Parse(file);
@@ -134,6 +166,8 @@ TEST(IniDocumentTest, SectionsAndPresence) {
   EXPECT_EQ(doc.SectionNames(), (std::vector<std::string>{"One", "Two", "One"}));
   EXPECT_FALSE(doc.SectionHasKeys("one"));  // the first One is a header alone
   EXPECT_TRUE(doc.SectionHasKeys("TWO"));
+  EXPECT_FALSE(SectionIndex(doc).SectionHasKeys("one"));
+  EXPECT_TRUE(SectionIndex(doc).SectionHasKeys("TWO"));
   std::vector<IniDocument::Section> sections = doc.Sections();
   ASSERT_EQ(sections.size(), 3u);
   EXPECT_TRUE(sections[0].entries.empty());

@@ -201,5 +201,31 @@ TEST_F(ProjectFileRewriteTest, TwoLoadsAtOnceUpgradeOnce) {
   }
 }
 
+// What a write killed before its rename left beside the file goes at the next load, however
+// young; a temporary file of another file's name stays.
+TEST_F(ProjectFileRewriteTest, ALoadRemovesWhatKilledWritesLeft) {
+  if (platform::kWindowsPaths) GTEST_SKIP() << "Windows' temporary names do not tell their file";
+  WriteFile(dir_ / "P.ini", kInStep);
+  WriteFile(dir_ / ".P.ini.vantrel-tmp-Ab12Cd", "[Command1]\r\nTitle=Half");
+  WriteFile(dir_ / ".Q.ini.vantrel-tmp-Ab12Cd", "other");
+  EXPECT_EQ(Titles(LoadAgain()), std::vector<std::string>{"Build"});
+  EXPECT_FALSE(std::filesystem::exists(dir_ / ".P.ini.vantrel-tmp-Ab12Cd"));
+  EXPECT_TRUE(std::filesystem::exists(dir_ / ".Q.ini.vantrel-tmp-Ab12Cd"));
+  EXPECT_EQ(File(), kInStep);
+}
+
+// A command is read as the file is now, also right after a change that keeps the file's size
+// (made by another program, in place, within the clock's tick).
+TEST_F(ProjectFileRewriteTest, CommandsAreReadAsTheFileIsNow) {
+  const std::string before = std::string(kInStep) + "Command=make a\r\n";
+  const std::string after = std::string(kInStep) + "Command=make b\r\n";
+  ProjectFile project = Load(before);
+  EXPECT_EQ(project.ReadCommand(1).Command, "make a");
+  WriteFile(dir_ / "P.ini", after);
+  EXPECT_EQ(project.ReadCommand(1).Command, "make b");
+  WriteFile(dir_ / "P.ini", before);
+  EXPECT_EQ(project.ReadCommand(1).Command, "make a");
+}
+
 }  // namespace
 }  // namespace vantrel
