@@ -32,7 +32,9 @@ class Process {
   Process();
   // Closes every descriptor. A child that was never reaped is reaped now if it has ended; one
   // that still runs is left running (not killed) and is reaped in the background when it ends,
-  // so it never stays a zombie.
+  // so it never stays a zombie. On POSIX, while programs the child left running still hold the
+  // output pipe, it is handed to a reader that throws away what they write (LeftoverOutput.h),
+  // so they keep running instead of being ended by a closed pipe.
   ~Process();
   Process(const Process&) = delete;
   Process& operator=(const Process&) = delete;
@@ -45,7 +47,8 @@ class Process {
   // of its own with no controlling terminal (so a console Ctrl+C does not reach it, a program
   // that opens the terminal fails at once instead of being stopped by it, and the tree can be
   // found and ended as a whole), with default signal handling and no blocked signals, stdin from
-  // /dev/null, and stdout and stderr both on the pipe. Returns std::nullopt when the child runs;
+  // /dev/null, stdout and stderr both on the pipe, and this program's environment with one
+  // variable more, the tree's marker (ProcessTree.h). Returns std::nullopt when the child runs;
   // otherwise the system's reason text (missing program or directory, no permission, empty argv,
   // ...) and nothing was started. At most one child per object: a second Start fails.
   //
@@ -73,9 +76,11 @@ class Process {
   std::optional<std::uint32_t> PollExit();
 
   // The name of the signal ("SIGSTOP", ...) that stopped the child, when the last PollExit saw
-  // it stopped and not continued since; std::nullopt otherwise. A child stopped for good would
-  // be waited for forever, so the watcher ends it. (Only SIGSTOP can stop it: in a session of its
-  // own, the terminal's stop signals are discarded by the system.)
+  // it stopped and not continued since; else "a stop signal" when WatchTree has found another
+  // process of the tree stopped in two looks in a row (the child most likely waits for it);
+  // std::nullopt otherwise. A child stopped for good would be waited for forever, so the watcher
+  // ends it. (Only SIGSTOP can stop it: in a session of its own, the terminal's stop signals are
+  // discarded by the system.)
   std::optional<std::string> StoppedBy() const;
 
   // One read of the pipe into `buffer`, without blocking: at most `capacity` bytes, and no more

@@ -15,7 +15,9 @@
 #include <climits>
 #include <cstring>
 #include <thread>
+#include <utility>
 
+#include "platform/LeftoverOutput.h"
 #include "platform/ProcessTree.h"
 
 namespace vantrel::platform {
@@ -26,6 +28,9 @@ constexpr int kPipeBufferSize = 512 * 1024;
 constexpr std::chrono::milliseconds kExitPollInterval{50};
 // Reported when the system disposed of the child itself (SIGCHLD ignored), so no status exists.
 constexpr std::uint32_t kUnknownExitCode = 255;
+// What StoppedBy says of a stopped process of the tree other than the child: the system tells
+// that it is stopped, not by which signal.
+constexpr const char* kStoppedDescendant = "a stop signal";
 
 void CloseFd(int& fd) {
   // Not retried on EINTR: Linux frees the descriptor even then, and a retry could close a
@@ -92,6 +97,7 @@ struct Process::Impl {
   int setup_error = 0;
   pid_t pid = -1;
   bool output_ended = false;  // Nothing more is read from the pipe.
+  bool pipe_at_end = false;   // Every writer has closed the pipe and it was read empty.
   // Set when the child is reaped: how much of what the pipe holds may still be read.
   std::optional<std::size_t> left_at_end;
 
@@ -150,6 +156,11 @@ Process::Process() : impl_(std::make_unique<Impl>()) {
 
 Process::~Process() {
   Impl& p = *impl_;
+  // Programs the child left running may still write: they go on doing so into a reader that
+  // throws it away, rather than being ended by a closed pipe.
+  if (p.read_fd >= 0 && !p.pipe_at_end && p.pid != -1) {
+    DiscardLeftoverOutput(std::exchange(p.read_fd, -1));
+  }
   CloseFd(p.read_fd);
   CloseFd(p.write_fd);
   CloseFd(p.wake_fd);
@@ -179,6 +190,14 @@ std::optional<std::string> Process::Start(const std::vector<std::string>& argv,
   for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
   args.push_back(nullptr);
 
+  // This program's environment and the tree's marker, which every process the child starts
+  // inherits (see ProcessTree).
+  std::string marker = ProcessTree::NewMarker();
+  std::vector<char*> environment;
+  for (char** variable = environ; *variable; ++variable) environment.push_back(*variable);
+  environment.push_back(marker.data());
+  environment.push_back(nullptr);
+
   SpawnSetup setup;
   if (setup.error != 0) return std::string(std::strerror(setup.error));
   setup.Step(posix_spawn_file_actions_addchdir_np(&setup.actions, work_dir.c_str()));
@@ -206,7 +225,8 @@ std::optional<std::string> Process::Start(const std::vector<std::string>& argv,
   // glibc's posix_spawnp returns only after the child has executed the program or failed to, and
   // reports the failure (chdir, open or exec) as its result.
   pid_t pid = -1;
-  int error = ::posix_spawnp(&pid, args[0], &setup.actions, &setup.attr, args.data(), environ);
+  int error =
+      ::posix_spawnp(&pid, args[0], &setup.actions, &setup.attr, args.data(), environment.data());
   if (error != 0) return std::string(std::strerror(error));
 
   p.pid = pid;
@@ -215,7 +235,7 @@ std::optional<std::string> Process::Start(const std::vector<std::string>& argv,
   CloseFd(p.write_fd);
   // The child cannot have been reaped yet (only PollExit reaps), so the id is surely ours.
   p.pid_fd = OpenPidFd(pid);
-  p.tree.emplace(pid);
+  p.tree.emplace(pid, std::move(marker));
   return std::nullopt;
 }
 
@@ -250,8 +270,11 @@ std::optional<std::uint32_t> Process::PollExit() {
 }
 
 std::optional<std::string> Process::StoppedBy() const {
-  if (!impl_->stop_signal) return std::nullopt;
-  return SignalName(*impl_->stop_signal);
+  const Impl& p = *impl_;
+  if (p.stop_signal) return SignalName(*p.stop_signal);
+  // A process of the tree that stays stopped: the child most likely waits for it, for ever.
+  if (p.tree && !p.reaped && p.tree->AnyStoppedAtLength()) return std::string(kStoppedDescendant);
+  return std::nullopt;
 }
 
 std::size_t Process::ReadSome(char* buffer, std::size_t capacity) {
@@ -270,6 +293,7 @@ std::size_t Process::ReadSome(char* buffer, std::size_t capacity) {
     }
     if (got == 0) {
       p.output_ended = true;
+      p.pipe_at_end = true;
       return 0;
     }
     if (errno != EINTR) return 0;  // EAGAIN: nothing for now; any other error: nothing either

@@ -2,6 +2,8 @@
 
 #include <chrono>
 #include <cstdint>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace vantrel::platform {
@@ -16,9 +18,13 @@ int OpenPidFd(int pid);
 // a member: its owner signals it through its own unreaped handle.
 //
 // A process is a member when it is in the root's session, when its parent is the root or a
-// member, when it is in a session a member leads, or when an earlier look found it so. The last
-// rule catches a descendant that started a session of its own and whose parent has ended since:
-// nothing in the table links it to the root any more, so the tree remembers what it has seen.
+// member, when it is in a session a member leads, when its environment holds the tree's marker,
+// or when an earlier look found it so. The child is started with the marker (a variable of its
+// own in its environment) and every process it starts inherits it, so a process that leaves by a
+// double fork or `setsid -f` (its parent ends before any look could see it, and nothing in the
+// table links it to the root any more) is still known by it; only one that empties its
+// environment and leaves so would not be. Only processes started since the root are looked at
+// for the marker, each once.
 // A member is known by its id and its start time: once it has ended, a new process that is given
 // the same id is never taken for it, and a signal only ever reaches the process it was meant for.
 //
@@ -30,8 +36,14 @@ int OpenPidFd(int pid);
 // One thread uses an object (the one that watches the child).
 class ProcessTree {
  public:
-  // `root` must be a child of this program that has not been reaped yet.
-  explicit ProcessTree(int root);
+  // `root` must be a child of this program that has not been reaped yet, started with `marker`
+  // ("NAME=value") in its environment. The first look is made kMinUpdatePeriod after this, or
+  // earlier when asked (Update): a command that ends sooner costs no look at all.
+  ProcessTree(int root, std::string marker);
+
+  // The marker a new tree's root is started with: a variable of its own, unique in this program
+  // and among the programs running.
+  static std::string NewMarker();
 
   // Looks at the process table now: adds the members not seen before and forgets those that
   // have ended.
@@ -46,6 +58,9 @@ class ProcessTree {
   void Terminate();
   // Sends SIGKILL to every living member.
   void Kill();
+  // True when a member has been seen stopped (by a signal; not traced) in two looks in a row:
+  // stopped for a while, not only for a moment, so likely for good. No look of its own.
+  bool AnyStoppedAtLength() const;
   // True while a member is alive. A member that has ended but was not reaped by its parent yet
   // (a zombie) counts as gone: it runs nothing and holds nothing open.
   bool AnyAlive();
@@ -57,14 +72,22 @@ class ProcessTree {
     int pid;
     std::uint64_t start_time;  // in clock ticks since boot, as /proc gives it
     bool zombie;
-    bool terminated;  // sent SIGTERM and SIGCONT
+    bool terminated;    // sent SIGTERM and SIGCONT
+    int stopped_looks;  // the looks in a row that found it stopped
   };
 
   void SignalLiving(int signal, bool terminating);
 
+  // True when the environment of `pid` holds the marker.
+  bool Marked(int pid) const;
+
   int root_;
   std::uint64_t root_start_time_ = 0;
+  std::string marker_;  // "\0NAME=value\0"
   std::vector<Member> members_;
+  // Processes started since the root that were looked at for the marker and lack it, by id and
+  // start time, so that each is read once.
+  std::unordered_map<int, std::uint64_t> unmarked_;
   std::chrono::steady_clock::time_point next_update_{};
 };
 

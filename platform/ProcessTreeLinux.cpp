@@ -7,10 +7,12 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <charconv>
 #include <initializer_list>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
@@ -29,6 +31,7 @@ struct ProcessEntry {
   int sid = 0;
   std::uint64_t start_time = 0;
   bool zombie = false;
+  bool stopped = false;  // by a signal ('T'; 't' is a stop under a tracer)
 };
 
 template <typename Number>
@@ -63,6 +66,7 @@ std::optional<ProcessEntry> ParseStat(std::string_view text, int pid) {
   }
   // 'X' (dead) is only ever seen for a moment, on the way out.
   entry.zombie = fields[kState][0] == 'Z' || fields[kState][0] == 'X';
+  entry.stopped = fields[kState][0] == 'T';
   return entry;
 }
 
@@ -141,8 +145,39 @@ void SendSignals(int pid, std::uint64_t start_time, std::initializer_list<int> s
 
 }  // namespace
 
-ProcessTree::ProcessTree(int root) : root_(root) {
+ProcessTree::ProcessTree(int root, std::string marker)
+    : root_(root),
+      marker_(std::string(1, '\0') + marker + std::string(1, '\0')),
+      next_update_(std::chrono::steady_clock::now() + kMinUpdatePeriod) {
   if (std::optional<ProcessEntry> entry = ReadEntry(root)) root_start_time_ = entry->start_time;
+}
+
+std::string ProcessTree::NewMarker() {
+  static std::atomic<unsigned> made{0};
+  return "VANTREL_TREE_" + std::to_string(::getpid()) + "_" + std::to_string(++made) + "=1";
+}
+
+bool ProcessTree::Marked(int pid) const {
+  const std::string path = "/proc/" + std::to_string(pid) + "/environ";
+  int fd;
+  do {
+    fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) return false;  // ended, or another user's
+  // The variables, each ended by a NUL, between NULs of our own so that the first and the last
+  // are found like the others. An environment far larger than any real one is read no further.
+  constexpr std::size_t kMaxEnvironment = 4u << 20;
+  std::string text(1, '\0');
+  char buffer[16384];
+  while (text.size() < kMaxEnvironment) {
+    const ssize_t got = ::read(fd, buffer, sizeof buffer);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) break;
+    text.append(buffer, static_cast<std::size_t>(got));
+  }
+  ::close(fd);
+  text.push_back('\0');
+  return text.find(marker_) != std::string::npos;
 }
 
 void ProcessTree::Update() {
@@ -156,6 +191,7 @@ void ProcessTree::Update() {
     auto found = by_pid.find(member.pid);
     if (found == by_pid.end() || found->second->start_time != member.start_time) return true;
     member.zombie = found->second->zombie;
+    member.stopped_looks = found->second->stopped ? member.stopped_looks + 1 : 0;
     return false;
   });
 
@@ -168,13 +204,31 @@ void ProcessTree::Update() {
       root_now != by_pid.end() && root_now->second->start_time != root_start_time_;
   if (!root_id_reused) tree.insert(root_);
 
+  // Whether a process not linked to the tree carries the marker: looked at once for each process
+  // started since the root (none older can have it).
+  std::erase_if(unmarked_, [&](const auto& seen) {
+    auto found = by_pid.find(seen.first);
+    return found == by_pid.end() || found->second->start_time != seen.second;
+  });
+  auto marked = [&](const ProcessEntry& entry) {
+    if (entry.start_time < root_start_time_ || entry.zombie) return false;
+    if (auto seen = unmarked_.find(entry.pid);
+        seen != unmarked_.end() && seen->second == entry.start_time) {
+      return false;
+    }
+    if (Marked(entry.pid)) return true;
+    unmarked_[entry.pid] = entry.start_time;
+    return false;
+  };
+
   // Descendants of descendants are found in later passes; the table is not ordered by descent.
   for (bool grew = true; grew;) {
     grew = false;
     for (const ProcessEntry& entry : table) {
       if (tree.contains(entry.pid)) continue;
-      if (tree.contains(entry.ppid) || tree.contains(entry.sid)) {
-        members_.push_back({entry.pid, entry.start_time, entry.zombie, false});
+      if (tree.contains(entry.ppid) || tree.contains(entry.sid) || marked(entry)) {
+        members_.push_back(
+            {entry.pid, entry.start_time, entry.zombie, false, entry.stopped ? 1 : 0});
         tree.insert(entry.pid);
         grew = true;
       }
@@ -205,6 +259,11 @@ void ProcessTree::Kill() {
   for (const Member& member : members_) {
     if (!member.zombie) SendSignals(member.pid, member.start_time, {SIGKILL});
   }
+}
+
+bool ProcessTree::AnyStoppedAtLength() const {
+  return std::any_of(members_.begin(), members_.end(),
+                     [](const Member& member) { return member.stopped_looks >= 2; });
 }
 
 bool ProcessTree::AnyAlive() {

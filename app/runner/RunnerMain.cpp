@@ -163,6 +163,9 @@ int Main(const std::vector<std::string>& args) {
     for (const CommandEntry& entry : project.Commands) std::cout << entry.title << "\n";
     return 0;
   }
+  // A stop asked while the project loaded: no command is started after it (main gives the
+  // signal's exit code).
+  if (g_stop_signal.load() != 0) return 1;
   return Run(project, options);
 }
 

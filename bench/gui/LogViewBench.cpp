@@ -31,6 +31,7 @@
 #include <string>
 #include <string_view>
 
+#include "BenchWindow.h"
 #include "SampleOutput.h"
 #include "platform/FileSystem.h"
 #include "platform/qt/FormSettings.h"
@@ -57,29 +58,6 @@ long PeakRssKb() {
   getrusage(RUSAGE_SELF, &usage);
   return usage.ru_maxrss;
 }
-
-// Every dialog is answered with a cancel; errors are printed, so a broken run is seen.
-class QuietDialogs : public UserDialogs {
- public:
-  void ShowError(QWidget*, const QString& message) override {
-    std::fprintf(stderr, "error: %s\n", qPrintable(message));
-  }
-  void ShowWarning(QWidget*, const QString&, const QString& text) override {
-    std::fprintf(stderr, "warning: %s\n", qPrintable(text));
-  }
-  bool AskYesNo(QWidget*, const QString&, const QString&) override { return false; }
-  std::optional<QString> PickFolder(QWidget*, const QString&, const QString&) override {
-    return std::nullopt;
-  }
-  std::optional<QString> SaveFile(QWidget*, const FileDialogRequest&) override {
-    return std::nullopt;
-  }
-  std::optional<QString> OpenFile(QWidget*, const FileDialogRequest&) override {
-    return std::nullopt;
-  }
-  std::optional<QFont> PickFont(QWidget*, const QFont&) override { return std::nullopt; }
-  bool StartProgram(const std::string&, const std::vector<std::string>&) override { return true; }
-};
 
 // A timer that should fire every kBeatMs; how late it fires is how long the event loop was
 // kept from running.
@@ -117,28 +95,6 @@ class Heartbeat {
   int late_beats_ = 0;
   int beats_ = 0;
 };
-
-// A folder of its own for home, settings and project; removed at the end.
-struct Workspace {
-  Workspace() {
-    std::string pattern = (fs::temp_directory_path() / "vantrel-gui-bench-XXXXXX").string();
-    if (!::mkdtemp(pattern.data())) std::exit(2);
-    root = pattern + "/";
-    for (const char* sub : {"home", "config", "runtime", "projects"}) {
-      fs::create_directories(root + sub);
-    }
-    fs::permissions(root + "runtime", fs::perms::owner_all);
-  }
-  ~Workspace() {
-    std::error_code ignored;
-    fs::remove_all(root, ignored);
-  }
-  std::string root;
-};
-
-void WriteText(const std::string& path, const std::string& text) {
-  std::ofstream(path, std::ios::binary) << text;
-}
 
 void WriteInput(const std::string& path, std::size_t input_lines) {
   std::ofstream out(path, std::ios::binary);
@@ -264,14 +220,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "--lines: from 1 to 100000000\n");
     return 2;
   }
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  // Never the real user's home or settings.
   const vantrel::bench::Workspace work;
-  qputenv("HOME", QByteArray::fromStdString(work.root + "home"));
-  qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString(work.root + "config"));
-  qputenv("XDG_RUNTIME_DIR", QByteArray::fromStdString(work.root + "runtime"));
-  QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
-                     QString::fromStdString(work.root + "config"));
   QApplication app(argc, argv);
   return vantrel::bench::Run(work, log_lines);
 }

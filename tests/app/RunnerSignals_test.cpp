@@ -148,5 +148,42 @@ TEST_F(RunnerSignalsTest, ACommandCannotOpenTheTerminal) {
   EXPECT_EQ(out.find("got it"), std::string::npos) << out;
 }
 
+// A stop signal that comes in the runner's first moments, before or while it loads the
+// project, stops it cleanly: it ends (by the signal itself, or with 128 + its number), no
+// command starts after it came, and nothing is left running.
+TEST_F(RunnerSignalsTest, ASignalAtTheVeryStartStopsCleanly) {
+  using namespace std::chrono_literals;
+  WriteFile(dir_ / "Early.ini",
+            "[__Config__]\r\nVersion=1\r\n[__Order__]\r\nCount=1\r\nItem0=Command1\r\n"
+            "[Command1]\r\nTitle=Early\r\nCommand=echo ran >ran.txt && sleep 30\r\nStartDir=" +
+                dir_.path() + "\r\n");
+  for (const auto delay : {0us, 200us, 1000us, 3000us, 10000us, 30000us}) {
+    SCOPED_TRACE(delay.count());
+    std::remove((dir_ / "ran.txt").c_str());
+    const std::string marker = "VANTREL_TEST_TREE=early-" + std::to_string(::getpid()) + "-" +
+                               std::to_string(delay.count());
+    Spawned runner = SpawnRunner({"--dir", dir_.path(), "Early"}, dir_ / "out.txt", {marker});
+    ASSERT_NE(runner.pid, -1);
+    std::this_thread::sleep_for(delay);
+    ASSERT_EQ(::kill(runner.pid, SIGTERM), 0);
+    int status = 0;
+    ASSERT_TRUE(testing::Eventually(
+        [&] { return ::waitpid(runner.pid, &status, WNOHANG) == runner.pid; }, 10000ms))
+        << "the runner did not end";
+    const bool by_signal = WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM;
+    const bool by_exit = WIFEXITED(status) && WEXITSTATUS(status) == 143;
+    EXPECT_TRUE(by_signal || by_exit) << status;
+    const std::string out = ReadFile(dir_ / "out.txt");
+    if (std::ifstream(dir_ / "ran.txt").good()) {
+      EXPECT_TRUE(out.ends_with("Stopped\n")) << out;
+    } else {
+      EXPECT_EQ(out.find("Running Command"), std::string::npos) << "a command was started: " << out;
+    }
+    EXPECT_TRUE(
+        testing::Eventually([&] { return testing::ProcessesMarked(marker).empty(); }, 3000ms));
+    testing::KillMarked(marker);
+  }
+}
+
 }  // namespace
 }  // namespace vantrel

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <string_view>
 #include <thread>
+#include <vector>
 
 #include "platform/ProcessProbe.h"
 #include "platform/ProcessWatch.h"
@@ -369,6 +370,18 @@ TEST(ProcessTest, ChildGetsDefaultSignalHandling) {
   EXPECT_EQ(Watch(blocked_term).exit_code, 128u + SIGTERM);
 }
 
+// The processes of the system that `wanted` picks by id.
+template <typename Wanted>
+std::vector<int> ProcessesWhere(Wanted wanted) {
+  std::vector<int> found;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+    const std::string name = entry.path().filename().string();
+    if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+    if (wanted(std::stoi(name))) found.push_back(std::stoi(name));
+  }
+  return found;
+}
+
 // Ending the object never leaves a zombie: an ended child is reaped at once, and a running
 // one keeps running and is reaped when it ends.
 TEST(ProcessTest, DestructionLeavesNoZombie) {
@@ -391,6 +404,38 @@ TEST(ProcessTest, DestructionLeavesNoZombie) {
   EXPECT_EQ(ProcessState(running_pid), 'S');  // Still running, not killed.
   ::kill(running_pid, SIGKILL);
   EXPECT_TRUE(ReachesState(running_pid, "-"));
+}
+
+// What a command starts stays in reach however it leaves its parent: a process started with
+// `setsid -f` (its parent ends at once, before any look at the process table could link it to
+// the child) is still a member of the tree, and Terminate ends it.
+TEST(ProcessTest, NothingEscapesTheTree) {
+  // A time of this test's own, to know the escaping process by its command line.
+  const std::string seconds = "30." + std::to_string(::getpid());
+  auto escaped = [&] {
+    return ProcessesWhere([&](int pid) {
+      const std::string line = testing::ReadProcFile(pid, "cmdline");
+      return line.find(std::string("\0", 1) + seconds) != std::string::npos &&
+             ProcessState(pid) != 'Z';
+    });
+  };
+  Process process;
+  ASSERT_EQ(StartShell(process, "setsid -f sleep " + seconds + "; echo started; sleep 30"),
+            std::nullopt);
+  std::string out;
+  for (auto start = Clock::now();
+       out.find("started") == std::string::npos && Since(start) < kLongWait;) {
+    process.WaitForActivity(kLongWait);
+    Drain(process, out);
+  }
+  ASSERT_NE(out.find("started"), std::string::npos);
+  ASSERT_TRUE(testing::Eventually([&] { return !escaped().empty(); }, kStateWait));
+  process.Terminate();
+  EXPECT_TRUE(testing::Eventually([&] { return !process.TreeAlive(); }, kPrompt));
+  EXPECT_EQ(process.PollExit(), 128u + SIGTERM);
+  const std::vector<int> left = escaped();
+  EXPECT_TRUE(left.empty());
+  for (int pid : left) ::kill(pid, SIGKILL);
 }
 
 }  // namespace

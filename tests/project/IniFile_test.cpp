@@ -218,19 +218,21 @@ TEST(IniFileTest, LfFileGetsNoCarriageReturn) {
             "Filter=gcc\n[Command3]\nWrap=1\n[Order]\nCount=3\n");
 }
 
-// A project file reached through a symbolic link, or one of several hard links, stays so: the
-// write lands in the one file that every name shows.
-TEST(IniFileTest, WritesReachTheFileBehindEveryLink) {
+// A project file reached through a symbolic link stays so: the write lands in the file behind
+// it. One of several hard links is replaced whole, as every file is, never rewritten in place.
+TEST(IniFileTest, WritesReachTheFileBehindASymbolicLinkNotOtherHardLinks) {
   if (platform::kWindowsPaths) GTEST_SKIP() << "symbolic links are POSIX-only here";
   ScopedTempDir dir;
   WriteFile(dir / "real.ini", "[S]\r\nk=v\r\n");
   std::filesystem::create_symlink("real.ini", dir / "link.ini");
-  std::filesystem::create_hard_link(dir / "real.ini", dir / "hard.ini");
   IniFile(dir / "link.ini").WriteString("S", "k", "via link");
   EXPECT_TRUE(std::filesystem::is_symlink(dir / "link.ini"));
-  EXPECT_EQ(IniFile(dir / "hard.ini").Load().Read("S", "k"), "via link");
+  EXPECT_EQ(IniFile(dir / "real.ini").Load().Read("S", "k"), "via link");
+  // A hard-linked name is written as a file of its own: the other name keeps what it had.
+  std::filesystem::create_hard_link(dir / "real.ini", dir / "hard.ini");
   IniFile(dir / "hard.ini").WriteString("S", "k", "via hard link");
-  EXPECT_EQ(IniFile(dir / "link.ini").Load().Read("S", "k"), "via hard link");
+  EXPECT_EQ(IniFile(dir / "hard.ini").Load().Read("S", "k"), "via hard link");
+  EXPECT_EQ(IniFile(dir / "link.ini").Load().Read("S", "k"), "via link");
 }
 
 }  // namespace

@@ -161,6 +161,13 @@ TEST_F(RunEndTest, StopEndsTheWholeTree) {
        false},
       {"tree that ignores SIGTERM",
        "trap '' TERM && sleep 100 & trap '' TERM && touch ready && sleep 100", true},
+      // Started so that their parent has ended before any look at the process table could see
+      // them: only a subreaper keeps them in reach.
+      {"daemon started with setsid -f", "setsid -f sleep 100 && touch ready && sleep 100", false},
+      {"double fork", "(sh -c 'sleep 100' &) && touch ready && sleep 100", false},
+      {"nohup", "nohup sleep 100 >/dev/null 2>&1 & touch ready && sleep 100", false},
+      {"daemon that forks again and again",
+       "setsid -f sh -c 'yes 0.05 | xargs -n1 sleep' && touch ready && sleep 100", false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -181,7 +188,7 @@ TEST_F(RunEndTest, StopEndsTheWholeTree) {
     };
 
     EXPECT_FALSE(runner_.RunCommand(Add("Tree", c.command, dir_.path()), {}));
-    ASSERT_TRUE(stopped_at) << "the tree never got ready";
+    ASSERT_TRUE(stopped_at) << "the tree never got ready: " << ::testing::PrintToString(Log());
     const auto took = Clock::now() - *stopped_at;
     EXPECT_GE(tree_size, 3u) << "the tree was not complete when it was stopped";
     EXPECT_TRUE(TreeGone(3s)) << "left: " << DescribeTree();
@@ -234,6 +241,29 @@ TEST_F(RunEndTest, SuspendedChildIsReportedAndEnded) {
   EXPECT_TRUE(host_.red);
   EXPECT_FALSE(runner_.Stopped());
   EXPECT_TRUE(TreeGone(3s)) << "left: " << DescribeTree();
+}
+
+// A command that stops a process it waits for (here a shell stopping itself) would wait for
+// ever: the stopped descendant is noticed, the log says so, and the tree is ended.
+TEST_F(RunEndTest, SuspendedDescendantIsReportedAndEnded) {
+  const auto start = Clock::now();
+  EXPECT_FALSE(runner_.RunCommand(
+      Add("Halts", "echo before && sh -c 'kill -STOP $$' && echo after", dir_.path()), {}));
+  EXPECT_LT(Clock::now() - start, 5s);
+  EXPECT_EQ(Log(), (std::vector<std::string>{"Running Command: Halts", "before",
+                                             "Command suspended by a stop signal; ending it",
+                                             "...Finished", "Error Code: 143"}));
+  EXPECT_TRUE(TreeGone(3s)) << "left: " << DescribeTree();
+}
+
+// A program the command leaves running (a server started with "&") goes on running and writing
+// after the run: what it writes is read and thrown away, not refused with SIGPIPE.
+TEST_F(RunEndTest, AProgramLeftRunningKeepsWriting) {
+  EXPECT_TRUE(runner_.RunCommand(
+      Add("Server", "(sleep 1 && seq 1 100000 && touch alive) & echo started", dir_.path()), {}));
+  EXPECT_EQ(Log(), (std::vector<std::string>{"Running Command: Server", "started", "...Finished"}));
+  EXPECT_TRUE(Eventually([&] { return std::ifstream(dir_ / "alive").good(); }, 10s))
+      << "the program left running was ended";
 }
 
 }  // namespace
