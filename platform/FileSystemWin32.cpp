@@ -74,6 +74,29 @@ bool RemoveStaleTemps(const std::wstring& folder, std::chrono::seconds stale_age
   return any;
 }
 
+// Renames `temp` over `target`. Windows refuses to while another handle has the target open
+// (another program reading it, for a moment), so a refusal is retried for a while before the
+// write fails.
+bool ReplaceByName(const wchar_t* temp, const std::wstring& target) {
+  constexpr int kTries = 100;
+  constexpr DWORD kPauseMs = 10;
+  for (int attempt = 1;; ++attempt) {
+    if (::MoveFileExW(temp, target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+      return true;
+    }
+    const DWORD error = ::GetLastError();
+    if ((error != ERROR_ACCESS_DENIED && error != ERROR_SHARING_VIOLATION) || attempt == kTries) {
+      return false;
+    }
+    // A read-only target is refused for good, not for a moment.
+    const DWORD attributes = ::GetFileAttributesW(target.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0) {
+      return false;
+    }
+    ::Sleep(kPauseMs);
+  }
+}
+
 }  // namespace
 
 std::optional<std::string> ReadWholeFile(const std::string& path, std::error_code& error) {
@@ -129,8 +152,7 @@ bool ReplaceFileContent(const std::string& path, std::string_view content,
     ok = file.valid() && WriteAll(file.get(), content) && ::FlushFileBuffers(file.get());
   }
   // A read-only target refuses to be replaced, which is what the program wants.
-  ok =
-      ok && ::MoveFileExW(temp, target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
+  ok = ok && ReplaceByName(temp, target);
   if (!ok) ::DeleteFileW(temp);
   return ok;
 }

@@ -144,10 +144,6 @@ TEST(IniFileTest, Utf16WithoutAMarkIsRecognised) {
 // Writers take turns: two threads (as two programs would) each add one to a counter 200 times,
 // and no increment is lost between one's read and its write.
 TEST(IniFileTest, ConcurrentUpdatesLoseNothing) {
-  // Windows refuses to replace a file that another handle has open at that moment, so there a
-  // writer can still fail while another program reads; until the layer retries, this case is
-  // POSIX's.
-  if (platform::kWindowsPaths) GTEST_SKIP() << "a replace fails while another handle reads";
   ScopedTempDir dir;
   IniFile ini(dir / "p.ini");
   ini.WriteString("S", "n", "0");

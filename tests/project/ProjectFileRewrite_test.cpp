@@ -177,10 +177,6 @@ TEST_F(ProjectFileRewriteTest, AFifoIsRefusedWithoutWaiting) {
 // Two loads of a file of the older layout at once (two windows, a window and a runner): the
 // second never upgrades the first one's result again, so the titles stay what they were.
 TEST_F(ProjectFileRewriteTest, TwoLoadsAtOnceUpgradeOnce) {
-  // Windows refuses to replace a file that another handle has open at that moment, so there a
-  // writer can still fail while another program reads; until the layer retries, this case is
-  // POSIX's.
-  if (platform::kWindowsPaths) GTEST_SKIP() << "a replace fails while another handle reads";
   const std::string older =
       "[__Order__]\r\nCount=2\r\nItem0=Build\r\nItem1=Test\r\n[Build]\r\nCommand=make\r\n"
       "[Test]\r\nCommand=make test\r\n";
