@@ -4,8 +4,9 @@
 #   printed  "Stopped" reaches the runner's standard output (a pipe here, so the line comes
 #            when the runner flushes it on its way out);
 #   gone     the last process of the command's tree has ended (gone from /proc, or a zombie).
-# Three commands: a plain sleep, a tree that ignores SIGTERM (ended for good after the grace
-# period), and a grandchild that started a session of its own.
+# The commands: a plain sleep, a tree that ignores SIGTERM (ended for good after the grace
+# period), a grandchild that started a session of its own, and daemons that left the tree's
+# sessions with their parent ended at once (setsid -f, a double fork, nohup, one that forks on).
 set -euo pipefail
 
 usage() {
@@ -135,6 +136,10 @@ commands=(
   "plain sleep|touch ready && sleep 100"
   "tree that ignores SIGTERM|trap '' TERM && touch ready && sleep 100"
   "grandchild in its own session|setsid sh -c 'touch ready && sleep 100' & sleep 100"
+  "daemon of setsid -f|setsid -f sleep 100 && touch ready && sleep 100"
+  "double fork|(sh -c 'sleep 100' &) && touch ready && sleep 100"
+  "nohup|nohup sleep 100 >/dev/null 2>&1 & touch ready && sleep 100"
+  "daemon that forks again|setsid -f sh -c 'yes 0.05 | xargs -n1 sleep' && touch ready && sleep 100"
 )
 
 echo "Stop latency of $runner, from SIGINT on ($kRounds stops each; median / largest, ms)"
