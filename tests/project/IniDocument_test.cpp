@@ -45,7 +45,8 @@ TEST(IniDocumentTest, ReadsValuesLikeTheProfileFunctions) {
     const IniDocument doc = IniDocument::Parse(c.file);
     EXPECT_EQ(doc.Read(c.section, c.key), c.expected);
     // The index that large files are read through follows the same rules.
-    std::optional<std::string_view> indexed = SectionIndex(doc).Read(c.section, c.key);
+    const SectionIndex index(doc);
+    std::optional<std::string_view> indexed = index.Read(c.section, c.key);
     EXPECT_EQ(indexed ? std::optional<std::string>(*indexed) : std::nullopt, c.expected);
   }
 }
