@@ -47,9 +47,9 @@ std::uint64_t AsTicks(const FILETIME& time) {
 // Deletes the temporary files of ours in `folder` that are at least `stale_age` old: what
 // interrupted writes left. GetTempFileName's names do not tell which target a file was for, so
 // every stale one of the folder goes; a younger one may belong to a write still under way.
-// True when there was one; with `remove` false, only that is found out.
-bool RemoveStaleTemps(const std::wstring& folder, std::chrono::seconds stale_age,
-                      bool remove = true) {
+// True when there was one; with `remove` false, only that is found out and nothing is deleted.
+bool SweepStaleTemps(const std::wstring& folder, std::chrono::seconds stale_age,
+                     bool remove = true) {
   WIN32_FIND_DATAW found;
   const std::wstring pattern = folder + L"\\" + std::wstring(kTempPrefix) + L"*.tmp";
   HANDLE search = ::FindFirstFileW(pattern.c_str(), &found);
@@ -74,9 +74,9 @@ bool RemoveStaleTemps(const std::wstring& folder, std::chrono::seconds stale_age
   return any;
 }
 
-// Renames `temp` over `target`. Windows refuses to while another handle has the target open
-// (another program reading it, for a moment), so a refusal is retried for a while before the
-// write fails.
+// Renames `temp` over `target`, which the caller has made sure is not read-only. Windows refuses
+// to while another handle has the target open (another program reading it, for a moment), so a
+// refusal is retried for a while before the write fails.
 bool ReplaceByName(const wchar_t* temp, const std::wstring& target) {
   constexpr int kTries = 100;
   constexpr DWORD kPauseMs = 10;
@@ -86,11 +86,6 @@ bool ReplaceByName(const wchar_t* temp, const std::wstring& target) {
     }
     const DWORD error = ::GetLastError();
     if ((error != ERROR_ACCESS_DENIED && error != ERROR_SHARING_VIOLATION) || attempt == kTries) {
-      return false;
-    }
-    // A read-only target is refused for good, not for a moment.
-    const DWORD attributes = ::GetFileAttributesW(target.c_str());
-    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0) {
       return false;
     }
     ::Sleep(kPauseMs);
@@ -139,7 +134,7 @@ bool ReplaceFileContent(const std::string& path, std::string_view content,
     return false;
   }
   const std::wstring folder = FolderOf(path);
-  RemoveStaleTemps(folder, stale_temp_age);
+  SweepStaleTemps(folder, stale_temp_age);
   wchar_t temp[MAX_PATH];
   // Creates the empty file under a name free in the folder.
   if (::GetTempFileNameW(folder.c_str(), std::wstring(kTempPrefix).c_str(), 0, temp) == 0) {
@@ -176,10 +171,10 @@ std::optional<FileStamp> StampOf(const std::string& path) {
 
 bool HasTempsOf(const std::string& path) {
   // The names do not tell the target: only those old enough to be no write under way count.
-  return RemoveStaleTemps(FolderOf(path), kStaleTempAge, false);
+  return SweepStaleTemps(FolderOf(path), kStaleTempAge, false);
 }
 
-void RemoveTempsOf(const std::string& path) { RemoveStaleTemps(FolderOf(path), kStaleTempAge); }
+void RemoveTempsOf(const std::string& path) { SweepStaleTemps(FolderOf(path), kStaleTempAge); }
 
 bool IsReadOnlyFile(const std::string& path) {
   const DWORD attributes = Attributes(path);
