@@ -9,3 +9,13 @@ file(COPY ${VANTREL_NLOHMANN_JSON_INCLUDE}/nlohmann
 add_library(nlohmann_json::nlohmann_json INTERFACE IMPORTED GLOBAL)
 set_target_properties(nlohmann_json::nlohmann_json PROPERTIES
   INTERFACE_INCLUDE_DIRECTORIES ${CMAKE_BINARY_DIR}/cross-include)
+
+# PCRE2 built from the sources of Debian's pcre2 package, which scripts/windows-test.sh fetches
+# with apt (checked against Debian's signed index). Its code is not held to the program's
+# warning flags; only the 8-bit library with its JIT is built.
+set(VANTREL_PCRE2_SOURCE_DIR "" CACHE PATH "PCRE2's sources (Debian's pcre2 source package)")
+if(NOT EXISTS "${VANTREL_PCRE2_SOURCE_DIR}/CMakeLists.txt")
+  message(FATAL_ERROR "VANTREL_PCRE2_SOURCE_DIR must name PCRE2's sources: "
+                      "scripts/windows-test.sh fetches them")
+endif()
+add_subdirectory(${CMAKE_CURRENT_LIST_DIR}/pcre2 ${CMAKE_BINARY_DIR}/pcre2-wrapper)

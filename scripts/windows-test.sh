@@ -33,9 +33,35 @@ export WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree,mshtml="
 mkdir -p "$WINEPREFIX"
 
+# PCRE2's sources, from Debian's pcre2 source package: apt fetches them with lists of its own in
+# the build folder (the system's apt setup is left as it is) and checks them against Debian's
+# signed index. Fetched once per build folder.
+pcre2_src="$build/_deps/pcre2"
+if [ ! -f "$pcre2_src/CMakeLists.txt" ]; then
+  deps="$build/_deps"
+  rm -rf "$deps"
+  mkdir -p "$deps/apt/lists/partial" "$deps/apt/sources"
+  codename="$(. /etc/os-release && echo "$VERSION_CODENAME")"
+  cat >"$deps/apt/sources/debian-src.sources" <<SOURCES
+Types: deb-src
+URIs: http://deb.debian.org/debian
+Suites: $codename
+Components: main
+Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg
+SOURCES
+  apt_private=(-o Dir::Etc::SourceList=/dev/null -o Dir::Etc::SourceParts="$deps/apt/sources"
+    -o Dir::State::Lists="$deps/apt/lists")
+  echo "Fetching PCRE2's sources (Debian's pcre2 source package)"
+  apt-get "${apt_private[@]}" update >/dev/null
+  (cd "$deps" && apt-get "${apt_private[@]}" source --download-only pcre2 >/dev/null)
+  tar -xzf "$deps"/pcre2_*.orig.tar.gz -C "$deps"
+  mv "$deps"/pcre2-*/ "$pcre2_src"
+fi
+
 echo "Windows build (MinGW-w64) in $build"
 cmake -S "$here" -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$here/cmake/mingw-w64-x86_64.cmake" \
-  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVANTREL_WERROR=ON -DVANTREL_BUILD_UI=OFF
+  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVANTREL_WERROR=ON -DVANTREL_BUILD_UI=OFF \
+  -DVANTREL_PCRE2_SOURCE_DIR="$pcre2_src"
 cmake --build "$build" -j2
 
 # The server first, so that the prefix is made once and every test start finds it running.

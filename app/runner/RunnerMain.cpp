@@ -13,6 +13,7 @@
 
 #include "common/AppError.h"
 #include "common/Text.h"
+#include "locate/LocationFormats.h"
 #include "platform/FileSystem.h"
 #include "project/ProjectFile.h"
 #include "run/CommandRunner.h"
@@ -144,6 +145,12 @@ int Main(const std::vector<std::string>& args) {
   }
   if (options.version) {
     std::cout << "vantrel-run " << VANTREL_VERSION << "\n";
+    return 0;
+  }
+  if (options.formats) {
+    for (const FormatSample& format : KnownFormats()) {
+      std::cout << format.name << "\t" << format.sample << "\n";
+    }
     return 0;
   }
   ProjectLocation location = LocateProject(options.project, options.dir);

@@ -19,6 +19,10 @@ std::variant<RunnerOptions, std::string> ParseRunnerOptions(const std::vector<st
       options.version = true;
       return options;
     }
+    if (arg == "--formats") {
+      options.formats = true;
+      return options;
+    }
   }
   bool project_seen = false;
   bool options_ended = false;

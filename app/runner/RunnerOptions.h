@@ -31,6 +31,7 @@ struct RunnerOptions {
   ColourMode colour = ColourMode::kAuto;
   bool help = false;     // print kRunnerHelp and nothing else
   bool version = false;  // print the program's name and version and nothing else
+  bool formats = false;  // print the formats of output whose places are found
   std::string project;
   std::vector<std::string> titles;
 };
@@ -38,7 +39,7 @@ struct RunnerOptions {
 inline constexpr const char* kRunnerUsage =
     "usage: vantrel-run [--dir DIR] [--list | --all] [--unfiltered] [--show-cmdline] "
     "[--dont-run] [--json] [--errors] [--color[=WHEN]] PROJECT [TITLE...]\n"
-    "       vantrel-run --help | --version";
+    "       vantrel-run --help | --version | --formats";
 
 // What --help prints after kRunnerUsage.
 inline constexpr const char* kRunnerHelp =
@@ -63,6 +64,7 @@ inline constexpr const char* kRunnerHelp =
     "                  text, their escape sequences taken out\n"
     "  -h, --help      print this text\n"
     "  --version       print the program's version\n"
+    "  --formats       list the formats of output whose places are found, a line of each\n"
     "\n"
     "Lines are printed as the filtered log view shows them. A line that an \"append\" rule may\n"
     "still join a later line onto is printed only when the next line shows that nothing joins\n"
@@ -82,9 +84,9 @@ inline constexpr const char* kRunnerHelp =
     "/bin/sh -c), PATH finds the programs, and %NAME% in a command line or start directory\n"
     "stands for NAME's value.\n";
 
-// The options, or the one-line reason why the arguments are not usable. --help or --version
-// anywhere before "--" gives options with `help` or `version` set (the first of them that
-// stands on the line), whatever else the arguments say.
+// The options, or the one-line reason why the arguments are not usable. --help, --version or
+// --formats anywhere before "--" gives options with `help`, `version` or `formats` set (the
+// first of them that stands on the line), whatever else the arguments say.
 std::variant<RunnerOptions, std::string> ParseRunnerOptions(const std::vector<std::string>& args);
 
 // Where a project lives: PROJECT holding a "/" is a path to the project's file (its folder is

@@ -7,6 +7,7 @@
 
 #include "locate/ErrorLocation.h"
 #include "locate/GnuLocation.h"
+#include "locate/LocationFormats.h"
 #include "locate/MakeDirectories.h"
 #include "locate/ToolLocation.h"
 
@@ -79,8 +80,17 @@ LocationChain DefaultLocationChain() {
   // Their shapes begin with a fixed word, and GNU make's would half match the GNU format.
   chain.Add(std::make_unique<MakeLocationParser>());
   chain.Add(std::make_unique<CMakeLocationParser>());
+  // The formats described as data come last, but for the few whose lines the GNU and MSVC
+  // parsers would misread.
+  std::vector<LocationFormat> early;
+  std::vector<LocationFormat> late;
+  for (const LocationFormat& format : BuiltInFormats()) {
+    (format.early ? early : late).push_back(format);
+  }
+  chain.Add(std::make_unique<PatternLocationParser>(early));
   chain.Add(std::make_unique<GnuLocationParser>());
   chain.Add(std::make_unique<MsvcLocationParser>());
+  chain.Add(std::make_unique<PatternLocationParser>(late));
   return chain;
 }
 

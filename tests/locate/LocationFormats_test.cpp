@@ -5,9 +5,12 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
+#include "locate/LocationFormats.h"
 #include "locate/LocationParser.h"
+#include "locate/PatternLocation.h"
 
 namespace vantrel {
 namespace {
@@ -234,6 +237,193 @@ TEST(LocationFormatsTest, OtherTools) {
   for (const Case& c : cases) ExpectLocations(c);
 }
 
+// Run-time traces and test runners, as captured from the tools (Ruby's and PHP's as their
+// manuals print them).
+TEST(LocationFormatsTest, TracesAndTestRunners) {
+  const Case cases[] = {
+      {"Java stack frames",
+       {"Exception in thread \"main\" java.lang.ArrayIndexOutOfBoundsException: Index 3 out of "
+        "bounds for length 1",
+        "\tat app.Main.f(Main.java:3)", "\tat app.Main.main(Main.java:4)"},
+       {{1, "Main.java", 3, 0, kNote, "\tat app.Main.f(Main.java:3)"},
+        {2, "Main.java", 4, 0, kNote, "\tat app.Main.main(Main.java:4)"}}},
+      {"Node: the thrown line and the frames, not Node's own",
+       {"/tmp/cap/t.js:1", "function inner() { throw new Error(\"boom\"); }",
+        "                   ^", "Error: boom", "    at inner (/tmp/cap/t.js:1:26)",
+        "    at Object.<anonymous> (/tmp/cap/t.js:3:1)",
+        "    at Module._compile (node:internal/modules/cjs/loader:1521:14)",
+        "    at node:internal/main/run_main_module:28:49", "    at async file:///src/app.mjs:4:3",
+        "Node.js v20.20.2"},
+       {{0, "/tmp/cap/t.js", 1, 0, kError, "/tmp/cap/t.js:1"},
+        {4, "/tmp/cap/t.js", 1, 26, kNote, "    at inner (/tmp/cap/t.js:1:26)"},
+        {5, "/tmp/cap/t.js", 3, 1, kNote, "    at Object.<anonymous> (/tmp/cap/t.js:3:1)"},
+        {8, "/src/app.mjs", 4, 3, kNote, "    at async file:///src/app.mjs:4:3"}}},
+      {"cargo test: the panic and the frames of the crate, not the standard library's",
+       {"thread 'tests::it_adds' (3574) panicked at src/lib.rs:8:20:",
+        "assertion `left == right` failed", "   2: cr::div", "             at ./src/lib.rs:1:49",
+        "             at /rustc/59807616e1fa2540724bfbac14d7976d7e4a3860/library/core/src/"
+        "panicking.rs:80:14"},
+       {{0, "src/lib.rs", 8, 20, kError,
+         "thread 'tests::it_adds' (3574) panicked at src/lib.rs:8:20:"},
+        {3, "./src/lib.rs", 1, 49, kNote, "             at ./src/lib.rs:1:49"}}},
+      {"go test and a panic's frames",
+       {"--- FAIL: TestAdd (0.00s)", "    calc_test.go:7: got 3, want 4",
+        "panic: runtime error: index out of range [3] with length 1",
+        "goroutine 1 [running]:", "main.f(...)", "\t/src/app/main.go:12 +0x1d", "exit status 2"},
+       {{1, "calc_test.go", 7, 0, kError, "got 3, want 4"},
+        {5, "/src/app/main.go", 12, 0, kNote, "\t/src/app/main.go:12 +0x1d"}}},
+      {"pytest, long and short tracebacks",
+       {"    def test_add():", ">       assert add(1, 2) == 4", "E       assert 3 == 4",
+        "test_calc.py:7: AssertionError", "test_calc.py:7: in test_add"},
+       {{3, "test_calc.py", 7, 0, kError, "AssertionError"},
+        {4, "test_calc.py", 7, 0, kNote, "test_calc.py:7: in test_add"}}},
+      {"Perl's warnings and deaths",
+       {"Use of uninitialized value $x in concatenation (.) or string at t.pl line 2.",
+        "bad thing at t.pl line 3.", "v: "},
+       {{0, "t.pl", 2, 0, kError,
+         "Use of uninitialized value $x in concatenation (.) or string at t.pl line 2."},
+        {1, "t.pl", 3, 0, kError, "bad thing at t.pl line 3."}}},
+      {"Ruby and PHP",
+       {"t.rb:2:in 'f': boom (RuntimeError)", "\tfrom t.rb:5:in '<main>'",
+        "PHP Warning:  Undefined variable $x in /src/t.php on line 3", "#0 /src/t.php(7): f()"},
+       {{0, "t.rb", 2, 0, kError, "t.rb:2:in 'f': boom (RuntimeError)"},
+        {1, "t.rb", 5, 0, kNote, "\tfrom t.rb:5:in '<main>'"},
+        {2, "/src/t.php", 3, 0, kWarning, "Undefined variable $x in /src/t.php on line 3"},
+        {3, "/src/t.php", 7, 0, kNote, "#0 /src/t.php(7): f()"}}},
+      {"valgrind: the error's place and its callers, not the frames without a source",
+       {"==3458== Invalid read of size 4", "==3458==    at 0x109163: main (v.c:2)",
+        "==3458==  Address 0x4a43048 is 4 bytes after a block of size 4 alloc'd",
+        "==3458==    at 0x48417B4: malloc (in "
+        "/usr/libexec/valgrind/vgpreload_memcheck-amd64-linux.so)",
+        "==3458==    by 0x10915A: main (v.c:2)"},
+       {{1, "v.c", 2, 0, kError, "==3458==    at 0x109163: main (v.c:2)"},
+        {4, "v.c", 2, 0, kNote, "==3458==    by 0x10915A: main (v.c:2)"}}},
+  };
+  for (const Case& c : cases) ExpectLocations(c);
+}
+
+// Linters that name the place on a line of its own: ESLint's default output names the file on
+// a line before its places.
+TEST(LocationFormatsTest, PlacesOnALineOfTheirOwn) {
+  const Case cases[] = {
+      {"ESLint stylish",
+       {"/src/app.js", "  1:10  error  'x' is defined but never used  no-unused-vars",
+        "  3:1   warning  Unexpected console statement  no-console",
+        "✖ 2 problems (1 error, 1 warning)"},
+       {{1, "/src/app.js", 1, 10, kError, "'x' is defined but never used  no-unused-vars"},
+        {2, "/src/app.js", 3, 1, kWarning, "Unexpected console statement  no-console"}}},
+      {"ESLint stylish places before any file are not claimed",
+       {"  1:10  error  'x' is defined but never used  no-unused-vars"},
+       {}},
+      {"shellcheck",
+       {"In s.sh line 2:", "echo $1",
+        "     ^-- SC2086 (info): Double quote to prevent globbing and word splitting."},
+       {{0, "s.sh", 2, 0, kWarning, "In s.sh line 2:"}}},
+      {"gfortran",
+       {"t.f90:3:6:", "    3 |   x = \"a\"", "      |      1",
+        "Error: Cannot convert CHARACTER(1) to INTEGER(4) at (1)"},
+       {{0, "t.f90", 3, 6, kError, "t.f90:3:6:"}}},
+  };
+  for (const Case& c : cases) ExpectLocations(c);
+}
+
+// Compiler families beside GCC's and Microsoft's.
+TEST(LocationFormatsTest, OtherCompilerFamilies) {
+  const Case cases[] = {
+      {"Free Pascal",
+       {"Compiling e.pas",
+        "e.pas(4,8) Error: Incompatible types: got \"Char\" expected \"SmallInt\"",
+        "e.pas(7) Fatal: There were 2 errors compiling module, stopping",
+        "Fatal: Compilation aborted"},
+       {{1, "e.pas", 4, 8, kError, "Incompatible types: got \"Char\" expected \"SmallInt\""},
+        {2, "e.pas", 7, 0, kError, "There were 2 errors compiling module, stopping"}}},
+      {"Open Watcom, Borland, IAR, ARM, IBM XL",
+       {"main.c(12): Error! E1009: Expecting ';' but found '}'",
+        "Error E2451 main.cpp 12: Undefined symbol 'y' in function main()",
+        "Warning W8004 main.cpp 9: 'x' is assigned a value that is never used",
+        "\"main.c\",12  Error[Pe020]: identifier \"y\" is undefined",
+        "\"main.c\", line 12: Error:  #20: identifier \"y\" is undefined",
+        "main.c(12:5) : warning: unused variable"},
+       {{0, "main.c", 12, 0, kError, "E1009: Expecting ';' but found '}'"},
+        {1, "main.cpp", 12, 0, kError, "Undefined symbol 'y' in function main()"},
+        {2, "main.cpp", 9, 0, kWarning, "'x' is assigned a value that is never used"},
+        {3, "main.c", 12, 0, kError, "identifier \"y\" is undefined"},
+        {4, "main.c", 12, 0, kError, "#20: identifier \"y\" is undefined"},
+        {5, "main.c", 12, 5, kWarning, "main.c(12:5) : warning: unused variable"}}},
+      {"GHC's spans, OCaml, Maven, Kotlin, Bison",
+       {"Main.hs:(3,1)-(4,20): error: [GHC-88464]", "File \"main.ml\", line 3, characters 8-9:",
+        "[ERROR] /src/App.java:[12,5] cannot find symbol",
+        "e: file:///src/App.kt:12:5 Unresolved reference: y",
+        "w: /src/App.kt: (3, 9): Variable 'x' is never used",
+        "parse.y:12.5-7: error: syntax error"},
+       {{0, "Main.hs", 3, 1, kError, "Main.hs:(3,1)-(4,20): error: [GHC-88464]"},
+        {1, "main.ml", 3, 8, kError, "File \"main.ml\", line 3, characters 8-9:"},
+        {2, "/src/App.java", 12, 5, kError, "cannot find symbol"},
+        {3, "/src/App.kt", 12, 5, kError, "Unresolved reference: y"},
+        {4, "/src/App.kt", 3, 9, kWarning, "Variable 'x' is never used"},
+        {5, "parse.y", 12, 5, kError, "syntax error"}}},
+  };
+  for (const Case& c : cases) ExpectLocations(c);
+}
+
+// Every format's own sample (what --formats lists) is located by the chain as a whole.
+TEST(LocationFormatsTest, EverySampleIsLocated) {
+  for (const FormatSample& format : KnownFormats()) {
+    SCOPED_TRACE(format.name);
+    LocationChain chain = DefaultLocationChain();
+    // A format that only names the file for the lines below is followed by one of them.
+    if (format.name.starts_with("eslint-stylish-file")) {
+      EXPECT_FALSE(chain.Parse(format.sample));
+      continue;
+    }
+    // The places below such a line take its file.
+    if (format.name.starts_with("eslint-stylish")) chain.Parse("/src/app.js");
+    EXPECT_TRUE(chain.Parse(format.sample)) << format.sample;
+  }
+}
+
+// How grave the words of the tools are: pylint's convention and refactoring messages are not
+// errors.
+TEST(LocationFormatsTest, SeverityWords) {
+  const std::pair<const char*, ErrorSeverity> words[] = {{"error", kError},
+                                                         {"Fatal", kError},
+                                                         {"E", kError},
+                                                         {"F", kError},
+                                                         {"W", kWarning},
+                                                         {"warning", kWarning},
+                                                         {"C", kNote},
+                                                         {"R", kNote},
+                                                         {"note", kNote},
+                                                         {"info", kNote},
+                                                         {"remark", kNote},
+                                                         {"hint", kNote},
+                                                         {"at", ErrorSeverity::kNone}};
+  for (const auto& [word, severity] : words) {
+    SCOPED_TRACE(word);
+    EXPECT_EQ(SeverityOfWord(word), severity);
+  }
+}
+
+// A pattern that does not compile is refused with its format's name and the place of the fault;
+// one that would backtrack without end gives up on a line instead of stalling.
+TEST(LocationFormatsTest, BadAndPathologicalPatterns) {
+  const LocationFormat broken{"mine", "", "", R"(^(?<file>[^:]+:(?<line>\d+)$)", kError};
+  try {
+    PatternLocationParser parser({&broken, 1});
+    FAIL() << "a pattern with an open group was taken";
+  } catch (const PatternError& error) {
+    EXPECT_TRUE(std::string(error.what()).starts_with("mine: ")) << error.what();
+    EXPECT_NE(std::string(error.what()).find("at offset"), std::string::npos) << error.what();
+  }
+  const LocationFormat groupless{"plain", "", "", R"(^\w+$)", kError};
+  EXPECT_THROW(PatternLocationParser({&groupless, 1}), PatternError);
+
+  const LocationFormat slow{"slow", "", "", R"(^(?<file>(a+)+)b:(?<line>\d+)$)", kError};
+  PatternLocationParser parser({&slow, 1});
+  EXPECT_FALSE(parser.Parse(std::string(40, 'a') + "c:1"));
+  EXPECT_TRUE(parser.Parse("aab:3"));
+}
+
 // Lines that look a little like places but name none, next to ordinary build output.
 TEST(LocationFormatsTest, LeavesOtherLinesAlone) {
   const Case c{
@@ -245,7 +435,16 @@ TEST(LocationFormatsTest, LeavesOtherLinesAlone) {
        "    4 |   return a + y;", "MOD1.SRC - 1 WARNING(S), 2 ERROR(S)",
        "cc51 -c -O2 -DNDEBUG -I../include src/mod1.c -o obj/mod1.obj",
        "  123      4   MOV   A,#09H    ; load the counter", "x.c:3:", "f(12)", "x(1): done",
-       "Traceback (most recent call last):", "Elapsed 0:01:02", "a.c:99999999999: error: too big"},
+       "Traceback (most recent call last):", "Elapsed 0:01:02", "a.c:99999999999: error: too big",
+       // The progress and summary lines of the tools whose places are located above.
+       "2026-12-18T02:05:35Z INFO started", "[::1]:8080 listening", "fe80::1%eth0 up",
+       "aspect 16:9", "make[1]: Entering directory '/src'", "   Compiling cr v0.1.0 (/src/cr)",
+       "test result: FAILED. 0 passed; 2 failed; 0 ignored", "=== RUN   TestAdd",
+       "ok  \tgithub.com/x/y\t0.004s", "Ran 3 tests in 0.001s", "==3458== HEAP SUMMARY:",
+       "see https://example.org:443/a for more", "node:internal/modules/cjs/loader:1521",
+       "at the end of line 3.", "Compiling e.pas", "Elapsed: 00:00:01.5",
+       "version 12.5.3:", "    at Module._load (node:internal/modules/cjs/loader:1091:12)",
+       "             at /rustc/abc/library/std/src/panicking.rs:689:5", "/src", "In total 3:"},
       {}};
   ExpectLocations(c);
 }

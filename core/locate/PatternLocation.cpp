@@ -1,0 +1,214 @@
+#include "locate/PatternLocation.h"
+
+#define PCRE2_CODE_UNIT_WIDTH 8
+#include <pcre2.h>
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <cstdint>
+
+#include "common/Text.h"
+
+namespace vantrel {
+namespace {
+
+// A pattern that has not matched after this many steps of backtracking is taken not to match:
+// a pattern written so that it backtracks without end then costs a bounded time per line.
+constexpr std::uint32_t kMatchLimit = 200'000;
+constexpr std::uint32_t kDepthLimit = 10'000;
+
+enum Field : std::size_t { kFile, kLine, kColumn, kSeverity, kMessage, kFieldCount };
+constexpr std::array<std::string_view, kFieldCount> kFieldNames = {"file", "line", "column",
+                                                                   "severity", "message"};
+
+std::string CompileError(std::string_view name, int code, PCRE2_SIZE offset) {
+  PCRE2_UCHAR reason[256];
+  pcre2_get_error_message(code, reason, sizeof reason);
+  return std::string(name) + ": " + reinterpret_cast<const char*>(reason) + " at offset " +
+         std::to_string(offset);
+}
+
+std::optional<std::int32_t> NumberIn(std::string_view text) {
+  std::int32_t value = 0;
+  auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+  return value;
+}
+
+}  // namespace
+
+ErrorSeverity SeverityOfWord(std::string_view word) {
+  const std::string lower = ToLowerAscii(TrimBlanks(word));
+  for (std::string_view error : {"error", "fatal", "fatal error", "e", "f", "err", "failure",
+                                 "parse error", "severe", "s", "u", "critical"}) {
+    if (lower == error) return ErrorSeverity::kError;
+  }
+  for (std::string_view warning : {"warning", "w", "warn", "deprecated", "notice"}) {
+    if (lower == warning) return ErrorSeverity::kWarning;
+  }
+  for (std::string_view note : {"note", "info", "information", "informational", "hint", "remark",
+                                "c", "r", "i", "style", "suggestion"}) {
+    if (lower == note) return ErrorSeverity::kNote;
+  }
+  return ErrorSeverity::kNone;
+}
+
+// One compiled pattern with its match data, and the group numbers of each field (several for a
+// name used twice).
+struct PatternLocationParser::Compiled {
+  pcre2_code* code = nullptr;
+  pcre2_match_data* data = nullptr;
+  pcre2_match_context* context = nullptr;
+  std::array<std::vector<std::uint32_t>, kFieldCount> groups;
+  LocationFormat format;
+
+  Compiled(std::string_view name, std::string_view pattern, std::uint32_t options) {
+    int code_error = 0;
+    PCRE2_SIZE offset = 0;
+    code = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(pattern.data()), pattern.size(), options,
+                         &code_error, &offset, nullptr);
+    if (!code) throw PatternError(CompileError(name, code_error, offset));
+    // Without a JIT (a system or build that has none) the same pattern is interpreted.
+    pcre2_jit_compile(code, PCRE2_JIT_COMPLETE);
+    data = pcre2_match_data_create_from_pattern(code, nullptr);
+    context = pcre2_match_context_create(nullptr);
+    if (!data || !context) throw PatternError(std::string(name) + ": out of memory");
+    pcre2_set_match_limit(context, kMatchLimit);
+    pcre2_set_depth_limit(context, kDepthLimit);
+
+    std::uint32_t count = 0;
+    std::uint32_t entry_size = 0;
+    PCRE2_SPTR table = nullptr;
+    pcre2_pattern_info(code, PCRE2_INFO_NAMECOUNT, &count);
+    pcre2_pattern_info(code, PCRE2_INFO_NAMEENTRYSIZE, &entry_size);
+    pcre2_pattern_info(code, PCRE2_INFO_NAMETABLE, &table);
+    for (std::uint32_t i = 0; i < count; ++i) {
+      const PCRE2_SPTR entry = table + static_cast<std::size_t>(i) * entry_size;
+      const std::uint32_t number = (static_cast<std::uint32_t>(entry[0]) << 8) | entry[1];
+      const std::string_view group(reinterpret_cast<const char*>(entry + 2));
+      for (std::size_t field = 0; field < kFieldCount; ++field) {
+        if (group == kFieldNames[field]) groups[field].push_back(number);
+      }
+    }
+  }
+  ~Compiled() {
+    pcre2_match_context_free(context);
+    pcre2_match_data_free(data);
+    pcre2_code_free(code);
+  }
+  Compiled(const Compiled&) = delete;
+  Compiled& operator=(const Compiled&) = delete;
+
+  bool Match(std::string_view line) {
+    return pcre2_match(code, reinterpret_cast<PCRE2_SPTR>(line.data()), line.size(), 0, 0, data,
+                       context) > 0;
+  }
+
+  // The text of the first group of `field` that took part in the last match.
+  std::optional<std::string_view> Group(Field field, std::string_view line) const {
+    const PCRE2_SIZE* vector = pcre2_get_ovector_pointer(data);
+    for (std::uint32_t number : groups[field]) {
+      const PCRE2_SIZE start = vector[2 * number];
+      const PCRE2_SIZE end = vector[2 * number + 1];
+      if (start != PCRE2_UNSET && end >= start) return line.substr(start, end - start);
+    }
+    return std::nullopt;
+  }
+  std::optional<std::size_t> GroupStart(Field field) const {
+    const PCRE2_SIZE* vector = pcre2_get_ovector_pointer(data);
+    for (std::uint32_t number : groups[field]) {
+      if (vector[2 * number] != PCRE2_UNSET) return vector[2 * number];
+    }
+    return std::nullopt;
+  }
+};
+
+namespace {
+
+std::uint16_t PairAt(const char* at) {
+  return static_cast<std::uint16_t>((static_cast<unsigned char>(at[0]) << 8) |
+                                    static_cast<unsigned char>(at[1]));
+}
+
+}  // namespace
+
+PatternLocationParser::PatternLocationParser(std::span<const LocationFormat> formats) {
+  for (const LocationFormat& format : formats) {
+    auto& compiled = formats_.emplace_back(
+        std::make_unique<Compiled>(format.name, format.pattern, PCRE2_DUPNAMES));
+    compiled->format = format;
+    if (compiled->groups[kFile].empty() && compiled->groups[kLine].empty()) {
+      throw PatternError(format.name + ": the pattern has neither a \"file\" nor a \"line\" group");
+    }
+    if (format.literal.size() < 2) {
+      // No literal to look for (one byte would pass nearly every line anyway).
+      every_line_ = true;
+      continue;
+    }
+    const std::uint16_t pair = PairAt(format.literal.data());
+    pair_bits_[pair >> 6] |= std::uint64_t{1} << (pair & 63);
+    by_pair_.emplace_back(pair, literals_.size());
+    literals_.push_back(format.literal);
+  }
+  std::sort(by_pair_.begin(), by_pair_.end());
+}
+
+bool PatternLocationParser::HoldsALiteral(std::string_view line) const {
+  for (std::size_t i = 0; i + 1 < line.size(); ++i) {
+    const std::uint16_t pair = PairAt(line.data() + i);
+    if ((pair_bits_[pair >> 6] & (std::uint64_t{1} << (pair & 63))) == 0) continue;
+    auto match = std::lower_bound(by_pair_.begin(), by_pair_.end(),
+                                  std::pair<std::uint16_t, std::size_t>(pair, 0));
+    for (; match != by_pair_.end() && match->first == pair; ++match) {
+      if (line.substr(i).starts_with(literals_[match->second])) return true;
+    }
+  }
+  return false;
+}
+
+PatternLocationParser::~PatternLocationParser() = default;
+
+std::optional<LineLocation> PatternLocationParser::Parse(std::string_view line) {
+  if (!every_line_ && !HoldsALiteral(line)) return std::nullopt;
+  for (const auto& compiled : formats_) {
+    const LocationFormat& format = compiled->format;
+    if (!format.literal.empty() && line.find(format.literal) == std::string_view::npos) continue;
+    if (!compiled->Match(line)) continue;
+    std::optional<std::string_view> file = compiled->Group(kFile, line);
+    std::optional<std::string_view> line_text = compiled->Group(kLine, line);
+    if (!line_text) {
+      // A header: it names the file for the lines below, and is no place itself.
+      if (file && !file->empty()) header_file_ = std::string(*file);
+      continue;
+    }
+    std::optional<std::int32_t> number = NumberIn(*line_text);
+    if (!number || *number < 0) continue;
+    LineLocation location;
+    if (file) {
+      location.source_file = std::string(*file);
+    } else if (!header_file_.empty()) {
+      location.source_file = header_file_;
+    } else {
+      continue;
+    }
+    if (location.source_file.empty()) continue;
+    location.source_line = *number;
+    if (std::optional<std::string_view> column = compiled->Group(kColumn, line)) {
+      location.source_column = NumberIn(*column).value_or(0);
+    }
+    location.severity = format.severity;
+    if (std::optional<std::string_view> word = compiled->Group(kSeverity, line)) {
+      if (ErrorSeverity said = SeverityOfWord(*word); said != ErrorSeverity::kNone) {
+        location.severity = said;
+      }
+    }
+    if (std::optional<std::size_t> start = compiled->GroupStart(kMessage)) {
+      location.message_start = static_cast<std::uint32_t>(*start);
+    }
+    return location;
+  }
+  return std::nullopt;
+}
+
+}  // namespace vantrel

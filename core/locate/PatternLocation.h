@@ -1,0 +1,82 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "locate/ErrorSeverity.h"
+#include "locate/LocationParser.h"
+
+namespace vantrel {
+
+// A format of output described as data: a PCRE2 pattern whose named groups say what a line of
+// the format holds.
+//   file      the file named (required, but see below)
+//   line      its line (from 1)
+//   column    its column (from 1; 0 or missing: none)
+//   severity  a word for how grave the line is (SeverityOfWord); missing or not known: `severity`
+//   message   where the message proper begins
+// A format with `file` and no `line` is a header: it names the file for the lines below it, and
+// a format with `line` and no `file` takes the file of the last header (a line of it before any
+// header is not claimed). A line is matched against a pattern only when it holds the format's
+// `literal` (a text of at least two bytes that every line of the format holds; empty: none), so
+// that most lines cost one pass for all the formats' literals together and no pattern.
+struct LocationFormat {
+  std::string name;
+  std::string sample;   // a line of the format as its tool prints it
+  std::string literal;  // see above
+  std::string pattern;  // PCRE2 syntax; duplicate group names are allowed
+  ErrorSeverity severity = ErrorSeverity::kError;
+  // Asked before the GNU and MSVC parsers, for a shape they would misread; the other formats
+  // come after every hand-written parser, which knows its tools' lines best.
+  bool early = false;
+};
+
+// How grave a word of a tool says a line is: "error", "fatal", "Error", "E" (pylint), ... an
+// error; "warning", "W", ... a warning; "note", "info", "hint", "remark", pylint's "C" and "R"
+// (convention, refactor), ... a note. kNone for any other word.
+ErrorSeverity SeverityOfWord(std::string_view word);
+
+// Why a pattern could not be compiled: "<format name>: <PCRE2's reason> at offset <n>".
+class PatternError : public std::exception {
+ public:
+  explicit PatternError(std::string text) : text_(std::move(text)) {}
+  const char* what() const noexcept override { return text_.c_str(); }
+
+ private:
+  std::string text_;
+};
+
+// The location parser of a set of formats, tried in their order. Matching uses PCRE2's JIT where
+// the system has it, and a match limit, so that a pattern that would backtrack without end gives
+// up on a line instead of stalling the run. Throws PatternError for a pattern that does not
+// compile or lacks the groups it needs.
+class PatternLocationParser final : public LocationParser {
+ public:
+  explicit PatternLocationParser(std::span<const LocationFormat> formats);
+  ~PatternLocationParser() override;
+  std::optional<LineLocation> Parse(std::string_view line) override;
+
+ private:
+  struct Compiled;
+  // True when `line` holds one of the formats' literals: one pass over the line, whatever the
+  // number of formats. Each position whose two bytes begin no literal (a bit in pair_bits_) is
+  // passed over at once; at the others the literals of that beginning are compared.
+  bool HoldsALiteral(std::string_view line) const;
+
+  std::vector<std::unique_ptr<Compiled>> formats_;
+  std::vector<std::string> literals_;
+  std::array<std::uint64_t, 1024> pair_bits_{};  // 65,536 bits: the first two bytes of each
+  // (first two bytes, index in literals_), sorted
+  std::vector<std::pair<std::uint16_t, std::size_t>> by_pair_;
+  bool every_line_ = false;  // a format without a literal: no line is skipped
+  std::string header_file_;  // the file the last header named
+};
+
+}  // namespace vantrel
