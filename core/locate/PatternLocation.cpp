@@ -133,7 +133,11 @@ std::uint16_t PairAt(const char* at) {
 
 }  // namespace
 
-PatternLocationParser::PatternLocationParser(std::span<const LocationFormat> formats) {
+PatternLocationParser::PatternLocationParser(std::span<const LocationFormat> formats,
+                                             LineRequirement requirement,
+                                             std::shared_ptr<std::string> header_file)
+    : requirement_(requirement),
+      header_file_(header_file ? std::move(header_file) : std::make_shared<std::string>()) {
   for (const LocationFormat& format : formats) {
     auto& compiled = formats_.emplace_back(
         std::make_unique<Compiled>(format.name, format.pattern, PCRE2_DUPNAMES));
@@ -179,7 +183,7 @@ std::optional<LineLocation> PatternLocationParser::Parse(std::string_view line) 
     std::optional<std::string_view> line_text = compiled->Group(kLine, line);
     if (!line_text) {
       // A header: it names the file for the lines below, and is no place itself.
-      if (file && !file->empty()) header_file_ = std::string(*file);
+      if (file && !file->empty()) header_file_->assign(*file);
       continue;
     }
     std::optional<std::int32_t> number = NumberIn(*line_text);
@@ -187,8 +191,8 @@ std::optional<LineLocation> PatternLocationParser::Parse(std::string_view line) 
     LineLocation location;
     if (file) {
       location.source_file = std::string(*file);
-    } else if (!header_file_.empty()) {
-      location.source_file = header_file_;
+    } else if (!header_file_->empty()) {
+      location.source_file = *header_file_;
     } else {
       continue;
     }

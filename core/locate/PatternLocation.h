@@ -36,6 +36,10 @@ struct LocationFormat {
   // Asked before the GNU and MSVC parsers, for a shape they would misread; the other formats
   // come after every hand-written parser, which knows its tools' lines best.
   bool early = false;
+  // What every line of the format holds (see LineRequirement): the byte before its line
+  // number, as a rule. Formats of one requirement share a parser, which the chain asks only
+  // about the lines that meet it.
+  LineRequirement requires_bytes{':', true};
 };
 
 // How grave a word of a tool says a line is: "error", "fatal", "Error", "E" (pylint), ... an
@@ -59,9 +63,16 @@ class PatternError : public std::exception {
 // compile or lacks the groups it needs.
 class PatternLocationParser final : public LocationParser {
  public:
-  explicit PatternLocationParser(std::span<const LocationFormat> formats);
+  // `requirement`: what the chain checks before it asks about a line (see LineRequirement).
+  // `header_file`: where the file the last header named is kept, shared by the parsers of one
+  // chain so that a header and the places below it may belong to formats of different
+  // requirements; one of its own when none is given.
+  explicit PatternLocationParser(std::span<const LocationFormat> formats,
+                                 LineRequirement requirement = {},
+                                 std::shared_ptr<std::string> header_file = nullptr);
   ~PatternLocationParser() override;
   std::optional<LineLocation> Parse(std::string_view line) override;
+  LineRequirement Requires() const override { return requirement_; }
 
  private:
   struct Compiled;
@@ -70,13 +81,14 @@ class PatternLocationParser final : public LocationParser {
   // passed over at once; at the others the literals of that beginning are compared.
   bool HoldsALiteral(std::string_view line) const;
 
+  LineRequirement requirement_;
   std::vector<std::unique_ptr<Compiled>> formats_;
   std::vector<std::string> literals_;
   std::array<std::uint64_t, 1024> pair_bits_{};  // 65,536 bits: the first two bytes of each
   // (first two bytes, index in literals_), sorted
   std::vector<std::pair<std::uint16_t, std::size_t>> by_pair_;
-  bool every_line_ = false;  // a format without a literal: no line is skipped
-  std::string header_file_;  // the file the last header named
+  bool every_line_ = false;                   // a format without a literal: no line is skipped
+  std::shared_ptr<std::string> header_file_;  // the file the last header named
 };
 
 }  // namespace vantrel
