@@ -7,6 +7,7 @@
 #include <array>
 #include <charconv>
 #include <cstdint>
+#include <cstring>
 
 #include "common/Text.h"
 
@@ -126,9 +127,18 @@ struct PatternLocationParser::Compiled {
 
 namespace {
 
-std::uint16_t PairAt(const char* at) {
-  return static_cast<std::uint16_t>((static_cast<unsigned char>(at[0]) << 8) |
-                                    static_cast<unsigned char>(at[1]));
+// How rare a byte is in build output, lower being rarer: the bytes listed first, then any other
+// byte, then letters, and last the blank, the colon, the dot, the slash and the digits that
+// nearly every line holds.
+int Rarity(char c) {
+  static constexpr std::string_view kRare = "\t\"!#[]=_(){}|~^`@$%&;<>*+?WEFPKQZXJVYkqzxjv";
+  static constexpr std::string_view kCommon = " :./0123456789-,'";
+  if (std::size_t at = kRare.find(c); at != std::string_view::npos) return static_cast<int>(at);
+  if (std::size_t at = kCommon.find(c); at != std::string_view::npos) {
+    return 1000 - static_cast<int>(at);
+  }
+  const bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+  return letter ? 500 : 100;
 }
 
 }  // namespace
@@ -150,28 +160,38 @@ PatternLocationParser::PatternLocationParser(std::span<const LocationFormat> for
       every_line_ = true;
       continue;
     }
-    const std::uint16_t pair = PairAt(format.literal.data());
-    pair_bits_[pair >> 6] |= std::uint64_t{1} << (pair & 63);
-    by_pair_.emplace_back(pair, literals_.size());
-    literals_.push_back(format.literal);
+    std::size_t anchor = 0;
+    for (std::size_t i = 1; i < format.literal.size(); ++i) {
+      if (Rarity(format.literal[i]) < Rarity(format.literal[anchor])) anchor = i;
+    }
+    const char byte = format.literal[anchor];
+    auto group = std::find_if(anchors_.begin(), anchors_.end(),
+                              [&](const auto& known) { return known.first == byte; });
+    if (group == anchors_.end()) group = anchors_.insert(anchors_.end(), {byte, {}});
+    group->second.push_back({format.literal, anchor});
   }
-  std::sort(by_pair_.begin(), by_pair_.end());
 }
 
+PatternLocationParser::~PatternLocationParser() = default;
+
 bool PatternLocationParser::HoldsALiteral(std::string_view line) const {
-  for (std::size_t i = 0; i + 1 < line.size(); ++i) {
-    const std::uint16_t pair = PairAt(line.data() + i);
-    if ((pair_bits_[pair >> 6] & (std::uint64_t{1} << (pair & 63))) == 0) continue;
-    auto match = std::lower_bound(by_pair_.begin(), by_pair_.end(),
-                                  std::pair<std::uint16_t, std::size_t>(pair, 0));
-    for (; match != by_pair_.end() && match->first == pair; ++match) {
-      if (line.substr(i).starts_with(literals_[match->second])) return true;
+  const char* const begin = line.data();
+  const char* const end = begin + line.size();
+  for (const auto& [byte, literals] : anchors_) {
+    for (const char* at = begin;
+         (at = static_cast<const char*>(std::memchr(at, byte, static_cast<std::size_t>(end - at))));
+         ++at) {
+      const std::size_t position = static_cast<std::size_t>(at - begin);
+      for (const Anchored& anchored : literals) {
+        if (position >= anchored.offset &&
+            line.substr(position - anchored.offset).starts_with(anchored.literal)) {
+          return true;
+        }
+      }
     }
   }
   return false;
 }
-
-PatternLocationParser::~PatternLocationParser() = default;
 
 std::optional<LineLocation> PatternLocationParser::Parse(std::string_view line) {
   if (!every_line_ && !HoldsALiteral(line)) return std::nullopt;

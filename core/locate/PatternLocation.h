@@ -76,17 +76,19 @@ class PatternLocationParser final : public LocationParser {
 
  private:
   struct Compiled;
-  // True when `line` holds one of the formats' literals: one pass over the line, whatever the
-  // number of formats. Each position whose two bytes begin no literal (a bit in pair_bits_) is
-  // passed over at once; at the others the literals of that beginning are compared.
+  // True when `line` holds one of the formats' literals, found by their anchors: each literal is
+  // looked for at the occurrences of its rarest byte (memchr, which passes over the rest of the
+  // line many bytes at a time), one pass per distinct anchor byte however many formats share it.
   bool HoldsALiteral(std::string_view line) const;
 
   LineRequirement requirement_;
   std::vector<std::unique_ptr<Compiled>> formats_;
-  std::vector<std::string> literals_;
-  std::array<std::uint64_t, 1024> pair_bits_{};  // 65,536 bits: the first two bytes of each
-  // (first two bytes, index in literals_), sorted
-  std::vector<std::pair<std::uint16_t, std::size_t>> by_pair_;
+  struct Anchored {
+    std::string literal;
+    std::size_t offset;  // of the anchor byte in the literal
+  };
+  // Distinct anchor bytes, each with the literals it anchors.
+  std::vector<std::pair<char, std::vector<Anchored>>> anchors_;
   bool every_line_ = false;                   // a format without a literal: no line is skipped
   std::shared_ptr<std::string> header_file_;  // the file the last header named
 };
