@@ -6,12 +6,15 @@
 // banners, listing lines, "*** " continuations and lines with colons that name no place.
 #include <benchmark/benchmark.h>
 
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "SampleOutput.h"
+#include "locate/LocationFormats.h"
 #include "locate/LocationParser.h"
+#include "locate/PatternLocation.h"
 #include "output/OutputDelivery.h"
 
 namespace vantrel::bench {
@@ -132,6 +135,46 @@ void BM_LocationChainMixed(benchmark::State& state) {
       benchmark::Counter(static_cast<double>(located), benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_LocationChainMixed)->Unit(benchmark::kMillisecond);
+
+// The lines of the mixed log that no parser claims, which the formats described as data see in
+// the chain.
+const std::vector<std::string>& UnclaimedLines() {
+  static const std::vector<std::string> lines = [] {
+    std::vector<std::string> kept;
+    LocationChain chain = DefaultLocationChain();
+    for (const std::string& line : MixedLines()) {
+      if (!chain.Parse(line)) kept.push_back(line);
+    }
+    return kept;
+  }();
+  return lines;
+}
+
+// The formats described as data, the first `range(0)` of the built-in table in one parser, on
+// the unclaimed lines of the mixed log: the cost per line stays flat as formats are added,
+// since a line is matched only against the formats whose gates it passes.
+void BM_PatternFormats(benchmark::State& state) {
+  const std::vector<std::string>& lines = UnclaimedLines();
+  const std::span<const LocationFormat> formats =
+      BuiltInFormats().first(static_cast<std::size_t>(state.range(0)));
+  PatternLocationParser parser(formats);
+  std::size_t located = 0;
+  for (auto _ : state) {
+    for (const std::string& line : lines) located += parser.Parse(line).has_value() ? 1 : 0;
+  }
+  state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * lines.size()));
+  state.counters["per_line"] = benchmark::Counter(
+      static_cast<double>(lines.size()),
+      benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+  state.counters["located"] =
+      benchmark::Counter(static_cast<double>(located), benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_PatternFormats)
+    ->Arg(1)
+    ->Arg(8)
+    ->Arg(16)
+    ->Arg(static_cast<std::int64_t>(BuiltInFormats().size()))
+    ->Unit(benchmark::kMillisecond);
 
 const std::string& MixedOutput() {
   static const std::string output = [] {

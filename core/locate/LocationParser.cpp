@@ -80,27 +80,11 @@ LocationChain DefaultLocationChain() {
   // Their shapes begin with a fixed word, and GNU make's would half match the GNU format.
   chain.Add(std::make_unique<MakeLocationParser>());
   chain.Add(std::make_unique<CMakeLocationParser>());
-  // The formats described as data come last, but for the few whose lines the GNU and MSVC
-  // parsers would misread. Formats of one requirement share a parser, so that the chain asks
-  // each group only about the lines that meet its requirement.
-  std::vector<std::pair<LineRequirement, std::vector<LocationFormat>>> early;
-  std::vector<std::pair<LineRequirement, std::vector<LocationFormat>>> late;
-  for (const LocationFormat& format : BuiltInFormats()) {
-    auto& groups = format.early ? early : late;
-    auto group = std::find_if(groups.begin(), groups.end(),
-                              [&](const auto& g) { return g.first == format.requires_bytes; });
-    if (group == groups.end()) group = groups.insert(groups.end(), {format.requires_bytes, {}});
-    group->second.push_back(format);
-  }
-  auto header_file = std::make_shared<std::string>();
-  for (const auto& [requirement, formats] : early) {
-    chain.Add(std::make_unique<PatternLocationParser>(formats, requirement, header_file));
-  }
   chain.Add(std::make_unique<GnuLocationParser>());
   chain.Add(std::make_unique<MsvcLocationParser>());
-  for (const auto& [requirement, formats] : late) {
-    chain.Add(std::make_unique<PatternLocationParser>(formats, requirement, header_file));
-  }
+  // The formats described as data come last: the hand-written parsers know their tools' lines
+  // best.
+  AddFormats(chain, BuiltInFormats(), std::make_shared<std::string>());
   return chain;
 }
 

@@ -4,10 +4,12 @@
 #include <pcre2.h>
 
 #include <algorithm>
+#include <bit>
+#include <functional>
 #include <array>
 #include <charconv>
 #include <cstdint>
-#include <cstring>
+#include <string>
 
 #include "common/Text.h"
 
@@ -101,6 +103,16 @@ struct PatternLocationParser::Compiled {
   Compiled(const Compiled&) = delete;
   Compiled& operator=(const Compiled&) = delete;
 
+  // Boyer-Moore-Horspool: a literal that begins with a blank or a letter would stop a plain
+  // find at most bytes of a line.
+  std::optional<std::boyer_moore_horspool_searcher<std::string::const_iterator>> literal;
+  bool literal_begins = false;  // the pattern begins with "^" and the literal
+
+  bool HoldsLiteral(std::string_view line) const {
+    if (literal_begins) return line.starts_with(format.literal);
+    return !literal || std::search(line.begin(), line.end(), *literal) != line.end();
+  }
+
   bool Match(std::string_view line) {
     return pcre2_match(code, reinterpret_cast<PCRE2_SPTR>(line.data()), line.size(), 0, 0, data,
                        context) > 0;
@@ -127,77 +139,95 @@ struct PatternLocationParser::Compiled {
 
 namespace {
 
-// How rare a byte is in build output, lower being rarer: the bytes listed first, then any other
-// byte, then letters, and last the blank, the colon, the dot, the slash and the digits that
-// nearly every line holds.
-int Rarity(char c) {
-  static constexpr std::string_view kRare = "\t\"!#[]=_(){}|~^`@$%&;<>*+?WEFPKQZXJVYkqzxjv";
-  static constexpr std::string_view kCommon = " :./0123456789-,'";
-  if (std::size_t at = kRare.find(c); at != std::string_view::npos) return static_cast<int>(at);
-  if (std::size_t at = kCommon.find(c); at != std::string_view::npos) {
-    return 1000 - static_cast<int>(at);
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+bool NamesAPlace(std::string_view word) {
+  for (std::size_t i = 0; i + 1 < word.size(); ++i) {
+    if ((word[i] == ':' || word[i] == '(') && IsDigit(word[i + 1])) return true;
   }
-  const bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-  return letter ? 500 : 100;
+  return false;
+}
+
+bool PlaceInFirstWord(std::string_view line, std::size_t from) {
+  std::size_t to = from;
+  while (to < line.size() && !IsBlank(line[to])) ++to;
+  return NamesAPlace(line.substr(from, to - from));
+}
+
+bool PlaceInLastWord(std::string_view line) {
+  std::size_t from = line.size();
+  while (from > 0 && !IsBlank(line[from - 1])) --from;
+  return NamesAPlace(line.substr(from));
+}
+
+bool EndsWithLineNumber(std::string_view line) {
+  if (line.ends_with('.') || line.ends_with(':')) line.remove_suffix(1);
+  std::size_t digits = 0;
+  while (digits < line.size() && IsDigit(line[line.size() - 1 - digits])) ++digits;
+  return digits > 0 && line.substr(0, line.size() - digits).ends_with("line ");
 }
 
 }  // namespace
 
 PatternLocationParser::PatternLocationParser(std::span<const LocationFormat> formats,
-                                             LineRequirement requirement,
                                              std::shared_ptr<std::string> header_file)
-    : requirement_(requirement),
-      header_file_(header_file ? std::move(header_file) : std::make_shared<std::string>()) {
+    : header_file_(header_file ? std::move(header_file) : std::make_shared<std::string>()) {
+  if (formats.size() > kMaxFormats) {
+    throw PatternError("more than " + std::to_string(kMaxFormats) + " formats in one parser");
+  }
   for (const LocationFormat& format : formats) {
+    const FormatSet bit = FormatSet{1} << formats_.size();
     auto& compiled = formats_.emplace_back(
         std::make_unique<Compiled>(format.name, format.pattern, PCRE2_DUPNAMES));
     compiled->format = format;
+    if (!format.literal.empty()) {
+      compiled->literal.emplace(compiled->format.literal.begin(), compiled->format.literal.end());
+      compiled->literal_begins =
+          format.pattern.starts_with("^" + format.literal) &&
+          format.literal.find_first_of("\\.[]()*+?{}|^$") == std::string::npos;
+    }
     if (compiled->groups[kFile].empty() && compiled->groups[kLine].empty()) {
       throw PatternError(format.name + ": the pattern has neither a \"file\" nor a \"line\" group");
     }
-    if (format.literal.size() < 2) {
-      // No literal to look for (one byte would pass nearly every line anyway).
-      every_line_ = true;
-      continue;
+    const auto admits = [](const std::string& bytes, char c) {
+      return bytes.empty() || bytes.find(c) != std::string::npos;
+    };
+    for (std::size_t byte = 0; byte < 256; ++byte) {
+      const char c = static_cast<char>(byte);
+      if (admits(format.starts, c)) by_start_[byte] |= bit;
+      if (admits(format.first, c)) by_first_[byte] |= bit;
+      if (admits(format.ends, c)) by_last_[byte] |= bit;
     }
-    std::size_t anchor = 0;
-    for (std::size_t i = 1; i < format.literal.size(); ++i) {
-      if (Rarity(format.literal[i]) < Rarity(format.literal[anchor])) anchor = i;
-    }
-    const char byte = format.literal[anchor];
-    auto group = std::find_if(anchors_.begin(), anchors_.end(),
-                              [&](const auto& known) { return known.first == byte; });
-    if (group == anchors_.end()) group = anchors_.insert(anchors_.end(), {byte, {}});
-    group->second.push_back({format.literal, anchor});
+    by_place_[static_cast<std::size_t>(format.place)] |= bit;
   }
+}
+
+PatternLocationParser::FormatSet PatternLocationParser::Candidates(std::string_view line) const {
+  std::size_t first = 0;
+  while (first < line.size() && IsBlank(line[first])) ++first;
+  if (first == line.size()) return 0;
+  FormatSet candidates = by_start_[static_cast<unsigned char>(line.front())] &
+                         by_first_[static_cast<unsigned char>(line[first])] &
+                         by_last_[static_cast<unsigned char>(line.back())];
+  const auto rule_out = [&](PlaceIn place, auto&& holds) {
+    const FormatSet of_place = by_place_[static_cast<std::size_t>(place)];
+    if ((candidates & of_place) != 0 && !holds()) candidates &= ~of_place;
+  };
+  rule_out(PlaceIn::kFirstWord, [&] { return PlaceInFirstWord(line, first); });
+  rule_out(PlaceIn::kLastWord, [&] { return PlaceInLastWord(line); });
+  rule_out(PlaceIn::kLineWord, [&] { return EndsWithLineNumber(line); });
+  return candidates;
 }
 
 PatternLocationParser::~PatternLocationParser() = default;
 
-bool PatternLocationParser::HoldsALiteral(std::string_view line) const {
-  const char* const begin = line.data();
-  const char* const end = begin + line.size();
-  for (const auto& [byte, literals] : anchors_) {
-    for (const char* at = begin;
-         (at = static_cast<const char*>(std::memchr(at, byte, static_cast<std::size_t>(end - at))));
-         ++at) {
-      const std::size_t position = static_cast<std::size_t>(at - begin);
-      for (const Anchored& anchored : literals) {
-        if (position >= anchored.offset &&
-            line.substr(position - anchored.offset).starts_with(anchored.literal)) {
-          return true;
-        }
-      }
-    }
-  }
-  return false;
-}
-
 std::optional<LineLocation> PatternLocationParser::Parse(std::string_view line) {
-  if (!every_line_ && !HoldsALiteral(line)) return std::nullopt;
-  for (const auto& compiled : formats_) {
+  if (line.empty()) return std::nullopt;
+  for (FormatSet candidates = Candidates(line); candidates != 0; candidates &= candidates - 1) {
+    Compiled* const compiled = formats_[static_cast<std::size_t>(std::countr_zero(candidates))].get();
     const LocationFormat& format = compiled->format;
-    if (!format.literal.empty() && line.find(format.literal) == std::string_view::npos) continue;
+    if (!compiled->HoldsLiteral(line)) continue;
     if (!compiled->Match(line)) continue;
     std::optional<std::string_view> file = compiled->Group(kFile, line);
     std::optional<std::string_view> line_text = compiled->Group(kLine, line);
@@ -233,6 +263,14 @@ std::optional<LineLocation> PatternLocationParser::Parse(std::string_view line) 
     return location;
   }
   return std::nullopt;
+}
+
+void AddFormats(LocationChain& chain, std::span<const LocationFormat> formats,
+                const std::shared_ptr<std::string>& header_file) {
+  for (std::size_t from = 0; from < formats.size(); from += PatternLocationParser::kMaxFormats) {
+    const std::size_t count = std::min(PatternLocationParser::kMaxFormats, formats.size() - from);
+    chain.Add(std::make_unique<PatternLocationParser>(formats.subspan(from, count), header_file));
+  }
 }
 
 }  // namespace vantrel

@@ -24,22 +24,32 @@ namespace vantrel {
 //   message   where the message proper begins
 // A format with `file` and no `line` is a header: it names the file for the lines below it, and
 // a format with `line` and no `file` takes the file of the last header (a line of it before any
-// header is not claimed). A line is matched against a pattern only when it holds the format's
-// `literal` (a text of at least two bytes that every line of the format holds; empty: none), so
-// that most lines cost one pass for all the formats' literals together and no pattern.
+// header is not claimed).
+//
+// Most lines of a build are no place at all, so a line is matched against a pattern only when it
+// passes the format's gates, which cost a table look or a short scan each: its first byte, its
+// first byte after leading blanks, its last byte, where it names a place (`PlaceIn`), and last a
+// search for the format's literal. A format without gates is matched against every line.
+enum class PlaceIn : std::uint8_t {
+  kAnywhere,
+  // The first word (after leading blanks, up to the next blank) or the last word holds a ':' or
+  // a '(' followed by a digit: "main.c(12):", "t.py:7:", "(Main.java:3)", "src/lib.rs:8:20:".
+  kFirstWord,
+  kLastWord,
+  // The line ends with "line <digits>", perhaps followed by one '.' or ':'.
+  kLineWord,
+};
+
 struct LocationFormat {
-  std::string name;
-  std::string sample;   // a line of the format as its tool prints it
-  std::string literal;  // see above
-  std::string pattern;  // PCRE2 syntax; duplicate group names are allowed
+  std::string name = {};
+  std::string sample = {};   // a line of the format as its tool prints it
+  std::string pattern = {};  // PCRE2 syntax; duplicate group names are allowed
   ErrorSeverity severity = ErrorSeverity::kError;
-  // Asked before the GNU and MSVC parsers, for a shape they would misread; the other formats
-  // come after every hand-written parser, which knows its tools' lines best.
-  bool early = false;
-  // What every line of the format holds (see LineRequirement): the byte before its line
-  // number, as a rule. Formats of one requirement share a parser, which the chain asks only
-  // about the lines that meet it.
-  LineRequirement requires_bytes{':', true};
+  std::string literal = {};  // a text every line of the format holds; empty: none
+  std::string starts = {};   // the bytes a line of the format may begin with; empty: any
+  std::string first = {};    // the bytes its first byte after leading blanks may be; empty: any
+  std::string ends = {};     // the bytes it may end with; empty: any
+  PlaceIn place = PlaceIn::kAnywhere;
 };
 
 // How grave a word of a tool says a line is: "error", "fatal", "Error", "E" (pylint), ... an
@@ -63,34 +73,32 @@ class PatternError : public std::exception {
 // compile or lacks the groups it needs.
 class PatternLocationParser final : public LocationParser {
  public:
-  // `requirement`: what the chain checks before it asks about a line (see LineRequirement).
-  // `header_file`: where the file the last header named is kept, shared by the parsers of one
-  // chain so that a header and the places below it may belong to formats of different
-  // requirements; one of its own when none is given.
+  // At most kMaxFormats formats. `header_file`: where the file the last header named is kept,
+  // shared by the parsers of one chain so that a header and the places below it may belong to
+  // formats of different parsers; one of its own when none is given.
+  static constexpr std::size_t kMaxFormats = 64;
   explicit PatternLocationParser(std::span<const LocationFormat> formats,
-                                 LineRequirement requirement = {},
                                  std::shared_ptr<std::string> header_file = nullptr);
   ~PatternLocationParser() override;
   std::optional<LineLocation> Parse(std::string_view line) override;
-  LineRequirement Requires() const override { return requirement_; }
 
  private:
   struct Compiled;
-  // True when `line` holds one of the formats' literals, found by their anchors: each literal is
-  // looked for at the occurrences of its rarest byte (memchr, which passes over the rest of the
-  // line many bytes at a time), one pass per distinct anchor byte however many formats share it.
-  bool HoldsALiteral(std::string_view line) const;
+  using FormatSet = std::uint64_t;  // bit i: formats_[i]
+  // The formats whose gates `line` passes, but for their literals.
+  FormatSet Candidates(std::string_view line) const;
 
-  LineRequirement requirement_;
   std::vector<std::unique_ptr<Compiled>> formats_;
-  struct Anchored {
-    std::string literal;
-    std::size_t offset;  // of the anchor byte in the literal
-  };
-  // Distinct anchor bytes, each with the literals it anchors.
-  std::vector<std::pair<char, std::vector<Anchored>>> anchors_;
-  bool every_line_ = false;                   // a format without a literal: no line is skipped
+  std::array<FormatSet, 256> by_start_{};  // the formats a line may begin with each byte in
+  std::array<FormatSet, 256> by_first_{};  // ... have each byte first after leading blanks
+  std::array<FormatSet, 256> by_last_{};   // ... and end with
+  std::array<FormatSet, 4> by_place_{};    // the formats of each PlaceIn
   std::shared_ptr<std::string> header_file_;  // the file the last header named
 };
+
+// Appends parsers of `formats` to `chain`, in their order, sharing `header_file` (see
+// PatternLocationParser).
+void AddFormats(LocationChain& chain, std::span<const LocationFormat> formats,
+                const std::shared_ptr<std::string>& header_file);
 
 }  // namespace vantrel

@@ -55,6 +55,8 @@ std::optional<LineLocation> MsvcAt(std::string_view line, std::size_t paren) {
   }
   const std::string_view file = TrimBlanks(line.substr(file_begin, paren - file_begin));
   if (!MayNameFile(file)) return std::nullopt;
+  // "Main.hs:(3,1)-(4,20): error": a span of GHC's, whose file ends before the first '('.
+  if (file.ends_with(':') || file.ends_with(")-")) return std::nullopt;
   return Located(file, *number, column, word->severity, message_start);
 }
 

@@ -407,7 +407,7 @@ TEST(LocationFormatsTest, SeverityWords) {
 // A pattern that does not compile is refused with its format's name and the place of the fault;
 // one that would backtrack without end gives up on a line instead of stalling.
 TEST(LocationFormatsTest, BadAndPathologicalPatterns) {
-  const LocationFormat broken{"mine", "", "", R"(^(?<file>[^:]+:(?<line>\d+)$)", kError};
+  const LocationFormat broken{"mine", "", R"(^(?<file>[^:]+:(?<line>\d+)$)", kError};
   try {
     PatternLocationParser parser({&broken, 1});
     FAIL() << "a pattern with an open group was taken";
@@ -415,10 +415,10 @@ TEST(LocationFormatsTest, BadAndPathologicalPatterns) {
     EXPECT_TRUE(std::string(error.what()).starts_with("mine: ")) << error.what();
     EXPECT_NE(std::string(error.what()).find("at offset"), std::string::npos) << error.what();
   }
-  const LocationFormat groupless{"plain", "", "", R"(^\w+$)", kError};
+  const LocationFormat groupless{"plain", "", R"(^\w+$)", kError};
   EXPECT_THROW(PatternLocationParser({&groupless, 1}), PatternError);
 
-  const LocationFormat slow{"slow", "", "", R"(^(?<file>(a+)+)b:(?<line>\d+)$)", kError};
+  const LocationFormat slow{"slow", "", R"(^(?<file>(a+)+)b:(?<line>\d+)$)", kError};
   PatternLocationParser parser({&slow, 1});
   EXPECT_FALSE(parser.Parse(std::string(40, 'a') + "c:1"));
   EXPECT_TRUE(parser.Parse("aab:3"));
