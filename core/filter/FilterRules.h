@@ -20,6 +20,9 @@ enum class FilterAction : std::uint8_t {
   kKeepAfter = 4,   // "keepafter": keep only what follows the search text
   kKeepBefore = 5,  // "keepbefore": keep only what precedes the search text
   kKeep = 6,        // "keep": keep only the search text
+  // "locate": the search text is a PCRE2 pattern that names the place a line points to; the
+  // rule never matches as a filter rule (the line passes on to the other rules).
+  kLocate = 7,
 };
 
 // The position values with a meaning of their own; 1 to 254 are columns.
@@ -40,7 +43,7 @@ struct FilterRule {
   }
 
   std::uint8_t Position() const { return static_cast<std::uint8_t>(word); }
-  // The action code as stored. Codes 7-15 cannot come from a file; they read as unknown too.
+  // The action code as stored. Codes 8-15 cannot come from a file; they read as unknown too.
   FilterAction Action() const { return static_cast<FilterAction>((word >> 12) & 0xF); }
   std::uint8_t Length() const { return static_cast<std::uint8_t>(word >> 16); }
   std::uint8_t StartColumn() const { return static_cast<std::uint8_t>(word >> 24); }

@@ -22,13 +22,14 @@ std::optional<std::string_view> TakeUpToComma(std::string_view& text) {
   return head;
 }
 
-constexpr std::array<std::pair<std::string_view, FilterAction>, 6> kWords = {{
+constexpr std::array<std::pair<std::string_view, FilterAction>, 7> kWords = {{
     {"keepline", FilterAction::kKeepLine},
     {"append", FilterAction::kAppend},
     {"delete", FilterAction::kDelete},
     {"keepafter", FilterAction::kKeepAfter},
     {"keepbefore", FilterAction::kKeepBefore},
     {"keep", FilterAction::kKeep},
+    {"locate", FilterAction::kLocate},
 }};
 
 constexpr std::string_view kUnknownActionWarning =

@@ -38,6 +38,8 @@ RuleMatcher::RuleMatcher(FilterRules rules) : rules_(std::move(rules)) {
   std::vector<std::uint32_t> anywhere_rules;
   for (std::size_t i = 0; i < rules_.size(); ++i) {
     const FilterRule& rule = rules_[i];
+    // A "locate" rule is read by the location step; as a filter rule it matches nothing.
+    if (rule.Action() == FilterAction::kLocate) continue;
     if (rule.Position() != kPositionAnywhere) {
       others_.push_back(static_cast<std::uint32_t>(i));
     } else if (!rule.search.empty()) {  // an empty text occurs nowhere: the rule never matches

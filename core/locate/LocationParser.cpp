@@ -68,8 +68,12 @@ std::optional<LineLocation> LocationChain::ParseInChain(std::string_view line) {
   return std::nullopt;
 }
 
-LocationChain DefaultLocationChain() {
+LocationChain DefaultLocationChain(std::span<const LocationFormat> user_formats) {
   LocationChain chain;
+  // A header of the user's names the file for the places of any format below it.
+  auto header_file = std::make_shared<std::string>();
+  // The user's own formats come first: they were written for this output.
+  AddFormats(chain, user_formats, header_file);
   // The Keil format rewrites its lines, and keeps its place before every other format.
   chain.Add(std::make_unique<KeilLocationParser>());
   // Python first among the rest: it claims the exception line that ends a traceback, whatever
@@ -84,7 +88,7 @@ LocationChain DefaultLocationChain() {
   chain.Add(std::make_unique<MsvcLocationParser>());
   // The formats described as data come last: the hand-written parsers know their tools' lines
   // best.
-  AddFormats(chain, BuiltInFormats(), std::make_shared<std::string>());
+  AddFormats(chain, BuiltInFormats(), header_file);
   return chain;
 }
 

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -63,6 +64,12 @@ class LocationParser {
 // parsers' state, so it belongs to one output stream (one worker) at a time.
 class LocationChain {
  public:
+  LocationChain() = default;
+  LocationChain(LocationChain&&) = default;
+  LocationChain& operator=(LocationChain&&) = default;
+  LocationChain(const LocationChain&) = delete;
+  LocationChain& operator=(const LocationChain&) = delete;
+
   // Appends a parser; it is asked after every parser added before it.
   void Add(std::unique_ptr<LocationParser> parser);
 
@@ -86,10 +93,13 @@ class LocationChain {
   MakeDirectories make_directories_;
 };
 
-// The chain every run uses, in this order: the Keil family's " IN LINE <n> OF <file>:"
-// (KeilLocationParser) first, then Python tracebacks, rustc, LLVM's linker, GNU make, CMake, the
-// GNU format of GCC, Clang, the linker, Go, javac and friends, and last MSVC's "file(line,col):
-// error".
-LocationChain DefaultLocationChain();
+struct LocationFormat;
+
+// The chain every run uses, in this order: the user's own formats (`user_formats`, from the
+// "locate" rules of the command's filter), the Keil family's " IN LINE <n> OF <file>:"
+// (KeilLocationParser), Python tracebacks, rustc, LLVM's linker, GNU make, CMake, the GNU format
+// of GCC, Clang, the linker, Go, javac and friends, MSVC's "file(line,col): error", and last the
+// formats described as data (BuiltInFormats).
+LocationChain DefaultLocationChain(std::span<const LocationFormat> user_formats = {});
 
 }  // namespace vantrel

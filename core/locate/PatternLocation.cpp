@@ -47,7 +47,7 @@ ErrorSeverity SeverityOfWord(std::string_view word) {
                                  "parse error", "severe", "s", "u", "critical"}) {
     if (lower == error) return ErrorSeverity::kError;
   }
-  for (std::string_view warning : {"warning", "w", "warn", "deprecated", "notice"}) {
+  for (std::string_view warning : {"warning", "w", "warn", "wrn", "deprecated", "notice"}) {
     if (lower == warning) return ErrorSeverity::kWarning;
   }
   for (std::string_view note : {"note", "info", "information", "informational", "hint", "remark",

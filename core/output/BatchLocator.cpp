@@ -4,9 +4,8 @@
 
 namespace vantrel {
 
-BatchLocator::BatchLocator(LocationChain chain, Preview preview) : chain_(std::move(chain)) {
-  if (preview == Preview::kDefaultChain) preview_.emplace(DefaultLocationChain());
-}
+BatchLocator::BatchLocator(LocationChain chain, std::optional<LocationChain> preview)
+    : chain_(std::move(chain)), preview_(std::move(preview)) {}
 
 std::optional<LineLocation> BatchLocator::ProvisionalPlace(std::string_view text) {
   if (!preview_) return std::nullopt;

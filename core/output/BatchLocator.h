@@ -19,9 +19,9 @@ namespace vantrel {
 // main chain's after that, which only ever changes a provisional place.
 class BatchLocator {
  public:
-  enum class Preview { kNone, kDefaultChain };
-
-  BatchLocator(LocationChain chain, Preview preview);
+  // `preview`: the chain that gives a line that may still change its provisional place; none:
+  // such a line is shown without a place until it is final.
+  explicit BatchLocator(LocationChain chain, std::optional<LocationChain> preview = std::nullopt);
 
   // Locates every line of `batch` that waits for it, and drops the lines the step says to drop.
   void Locate(LineBatch& batch);

@@ -4,21 +4,37 @@
 #include <cstring>
 #include <utility>
 
+#include "output/RuleFormats.h"
+
 namespace vantrel {
 
+namespace {
+
+// The chain of a command whose filter is `rules`: the default chain after the formats of the
+// filter's "locate" rules.
+LocationChain ChainOfRules(const FilterRules& rules) {
+  return DefaultLocationChain(FormatsOfRules(rules).formats);
+}
+
+// The chain that gives a held line shown before it is final a provisional place, when there is
+// such a line.
+std::optional<LocationChain> PreviewChain(const FilterRules& rules, OutputDelivery::HeldLine held) {
+  if (held != OutputDelivery::HeldLine::kShowAndAmend || !HasAppendRule(rules)) return std::nullopt;
+  return ChainOfRules(rules);
+}
+
+}  // namespace
+
 OutputDelivery::OutputDelivery(const FilterRules& rules, HeldLine held)
-    : OutputDelivery(rules, held, DefaultLocationChain(),
-                     held == HeldLine::kShowAndAmend && HasAppendRule(rules)
-                         ? BatchLocator::Preview::kDefaultChain
-                         : BatchLocator::Preview::kNone) {}
+    : OutputDelivery(rules, held, ChainOfRules(rules), PreviewChain(rules, held)) {}
 
 OutputDelivery::OutputDelivery(const FilterRules& rules, HeldLine held, LocationChain locations)
-    : OutputDelivery(rules, held, std::move(locations), BatchLocator::Preview::kNone) {}
+    : OutputDelivery(rules, held, std::move(locations), std::nullopt) {}
 
 OutputDelivery::OutputDelivery(const FilterRules& rules, HeldLine held, LocationChain locations,
-                               BatchLocator::Preview preview)
+                               std::optional<LocationChain> preview)
     : rules_(rules),
-      locator_(std::move(locations), preview),
+      locator_(std::move(locations), std::move(preview)),
       can_join_(HasAppendRule(rules)),
       show_held_(held == HeldLine::kShowAndAmend),
       warned_(rules.size(), false),

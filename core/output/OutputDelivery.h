@@ -54,8 +54,10 @@ class OutputDelivery {
     kShowAndAmend,  // it is shown at once and amended when a line joins onto it
   };
 
-  // The delivery keeps a copy of `rules`. With the default chain, a held line that is shown before
-  // it is final gets a provisional place from a second default chain (see BatchLocator).
+  // The delivery keeps a copy of `rules`. Its chain is the default chain after the formats of the
+  // rules' "locate" rules (FormatsOfRules; a rule whose pattern is bad is left out). A held line
+  // that is shown before it is final gets a provisional place from a second such chain (see
+  // BatchLocator).
   explicit OutputDelivery(const FilterRules& rules, HeldLine held = HeldLine::kHoldBack);
   // The same with a chain of the caller's, which is this object's own from now on; a held line
   // is then shown without a place until it is final.
@@ -87,7 +89,7 @@ class OutputDelivery {
 
  private:
   OutputDelivery(const FilterRules& rules, HeldLine held, LocationChain locations,
-                 BatchLocator::Preview preview);
+                 std::optional<LocationChain> preview);
 
   // Filters one whole line (without its line end); `escapes` is false when it holds no byte
   // that can open an escape sequence. `text` stays valid until Feed returns.

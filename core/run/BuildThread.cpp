@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "common/Text.h"
+#include "output/RuleFormats.h"
 #include "platform/FileSystem.h"
 #include "run/CommandLine.h"
 
@@ -34,11 +35,14 @@ constexpr std::size_t kReadSize = 256 * 1024;
 constexpr std::size_t kBatchBytes = 256 * 1024;
 constexpr std::size_t kBatchLines = 64 * 1024;
 
-// The command's rules; what the filter has to say about its file goes to the log at once, so it
-// stands before everything the command itself adds.
+// The command's rules; what the filter has to say about its file and its "locate" rules goes to
+// the log at once, so it stands before everything the command itself adds.
 FilterRules LoadRules(std::string_view filter_name, std::string_view project_dir, OutputLog& log) {
   LoadedFilter loaded = LoadFilterRules(filter_name, project_dir);
   if (!loaded.message.empty()) log.Add(loaded.message);
+  for (const std::string& problem : FormatsOfRules(loaded.rules).problems) {
+    log.Add("Filter \"" + std::string(filter_name) + "\", " + problem);
+  }
   return std::move(loaded.rules);
 }
 

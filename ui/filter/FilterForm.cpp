@@ -19,6 +19,7 @@
 #include "filter/FilterFiles.h"
 #include "filter/FilterRules.h"
 #include "filter/RuleLine.h"
+#include "output/RuleFormats.h"
 #include "project/ListFiles.h"
 #include "project/ProjectFolder.h"
 #include "ui/dialogs/UserAction.h"
@@ -165,7 +166,7 @@ void TFilterEditForm::ShowRuleItem(int row) {
   const std::string& line = rules_[static_cast<std::size_t>(row)];
   QListWidgetItem* item = filter_list_->item(row);
   item->setText(ToQt(line));
-  const RuleLineCheck check = CheckRuleLine(line);
+  const RuleLineCheck check = CheckRuleLineAndPattern(line);
   QStringList notes;
   for (const std::string& note : check.notes) notes << ToQt(note);
   item->setToolTip(notes.join(QLatin1Char('\n')));

@@ -1,13 +1,16 @@
 #include "ui/filter/PreviewModel.h"
 
+#include <QApplication>
 #include <QBrush>
 #include <QColor>
 #include <QFont>
 #include <QGuiApplication>
 #include <QPalette>
 #include <QStringList>
+#include <QStyle>
 
 #include "filter/RuleLine.h"
+#include "output/RuleFormats.h"
 #include "ui/widgets/QtText.h"
 
 namespace vantrel {
@@ -19,6 +22,20 @@ const QColor kNoActionText(176, 0, 0);
 
 QColor GreyText() { return QGuiApplication::palette().color(QPalette::Disabled, QPalette::Text); }
 
+// The icon a line of this place shows: the severity's message box icon; none without a place.
+QVariant SeverityIcon(const std::optional<LineLocation>& place) {
+  if (!place || place->source_line <= 0) return {};
+  QStyle* style = QApplication::style();
+  switch (place->severity) {
+    case ErrorSeverity::kError:
+      return style->standardIcon(QStyle::SP_MessageBoxCritical);
+    case ErrorSeverity::kWarning:
+      return style->standardIcon(QStyle::SP_MessageBoxWarning);
+    default:
+      return style->standardIcon(QStyle::SP_MessageBoxInformation);
+  }
+}
+
 }  // namespace
 
 void PreviewModel::Show(const FilterRules& rules, const std::vector<std::string>& output) {
@@ -26,6 +43,12 @@ void PreviewModel::Show(const FilterRules& rules, const std::vector<std::string>
   rules_ = rules;
   output_ = &output;
   lines_ = PreviewFilter(rules_, output);
+  // The places as a run finds them: one chain sees the lines a run logs, in order.
+  places_.assign(lines_.size(), std::nullopt);
+  LocationChain chain = DefaultLocationChain(FormatsOfRules(rules_).formats);
+  for (std::size_t i = 0; i < lines_.size(); ++i) {
+    if (!lines_[i].text.empty()) places_[i] = chain.Parse(lines_[i].text);
+  }
   endResetModel();
 }
 
@@ -56,11 +79,17 @@ QVariant PreviewModel::data(const QModelIndex& index, int role) const {
       font.setStrikeOut(emptied);
       return font;
     }
+    case Qt::DecorationRole:
+      return SeverityIcon(PlaceOf(index.row()));
     case Qt::ToolTipRole:
       return ToolTip(line);
     default:
       return {};
   }
+}
+
+const std::optional<LineLocation>& PreviewModel::PlaceOf(int row) const {
+  return places_[static_cast<std::size_t>(row)];
 }
 
 QString PreviewModel::RuleText(const PreviewLine& line) const {
@@ -90,6 +119,13 @@ QString PreviewModel::ToolTip(const PreviewLine& line) const {
     tips << (line.joined == 1 ? QStringLiteral("A later line was joined onto it by \"append\".")
                               : QStringLiteral("%1 later lines were joined onto it by \"append\".")
                                     .arg(line.joined));
+  }
+  const std::size_t row = static_cast<std::size_t>(&line - lines_.data());
+  if (const std::optional<LineLocation>& place = places_[row]; place && place->source_line > 0) {
+    QString where = ToQt(place->source_file) + QLatin1Char(':') +
+                    QString::number(place->source_line);
+    if (place->source_column > 0) where += QLatin1Char(':') + QString::number(place->source_column);
+    tips << QStringLiteral("Names %1 (%2).").arg(where, ToQt(SeverityName(place->severity)));
   }
   return tips.join(QLatin1Char('\n'));
 }

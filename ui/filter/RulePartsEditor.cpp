@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 
 #include "filter/RuleLine.h"
+#include "output/RuleFormats.h"
 #include "ui/widgets/QtText.h"
 #include "ui/widgets/WidgetMaking.h"
 
@@ -31,6 +32,10 @@ constexpr ActionEntry kActions[] = {
     {FilterAction::kKeepAfter, "Keep only what follows the search text"},
     {FilterAction::kKeepBefore, "Keep only what precedes the search text"},
     {FilterAction::kKeep, "Keep only the search text"},
+    {FilterAction::kLocate,
+     "The search text is a pattern (PCRE2) that names the place the line points to, by its "
+     "groups (?<file>...), (?<line>...) and optionally (?<column>...), (?<severity>...), "
+     "(?<message>...)"},
 };
 
 QSpinBox* ByteSpin(QWidget* parent, const char* name, int minimum, const QString& hint) {
@@ -172,7 +177,7 @@ void RulePartsEditor::PartEdited() {
 }
 
 void RulePartsEditor::ShowLineText(bool raw_too) {
-  const RuleLineCheck check = CheckRuleLine(line_);
+  const RuleLineCheck check = CheckRuleLineAndPattern(line_);
   showing_ = true;
   if (raw_too) {
     // The cursor stays where the user typed; only a line that differs is put in.
