@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "common/Text.h"
+#include "editor/ErrorFileSearch.h"
 #include "platform/FileSystem.h"
 #include "run/HandOver.h"
 #include "runner/SgrWriter.h"
@@ -65,12 +66,25 @@ LogPrinter::LogPrinter(const OutputLog& log, std::FILE* out, bool unfiltered, bo
       flush_each_batch_(!IsRegularFile(out)),
       colour_(PrintsColour(colour, interactive_)) {}
 
-std::string LogPrinter::GnuLine(std::string_view text, const TFileErrorView& error) {
-  std::string line;
-  if (!error.StartDir.empty() && !platform::IsRootedPath(error.SourceFile)) {
-    line = platform::WithTrailingDelimiter(std::string(error.StartDir));
+std::optional<std::string> LogPrinter::FoundPath(const TFileErrorView& error) const {
+  // Messages about unknown variables in the source paths are no output of the run.
+  OutputLog quiet;
+  return LookForErrorFile(source_paths_, error.Copy(), quiet).file;
+}
+
+std::string LogPrinter::PathOf(const TFileErrorView& error) const {
+  if (std::optional<std::string> found = FoundPath(error)) return *found;
+  // Found nowhere: the name as the tool meant it, from the start folder.
+  const std::string start = SplitStartDir(error.StartDir).start;
+  if (start.empty() || platform::IsRootedPath(error.SourceFile)) {
+    return std::string(error.SourceFile);
   }
-  line += error.SourceFile;
+  return NormalPath(start + std::string(error.SourceFile));
+}
+
+std::string LogPrinter::GnuLine(std::string_view text, const TFileErrorView& error,
+                                std::string_view path) {
+  std::string line(path);
   line += ':';
   line += std::to_string(error.SourceLine);
   if (error.SourceColumn > 0) line += ':' + std::to_string(error.SourceColumn);
@@ -101,6 +115,9 @@ void LogPrinter::LinesAppended(std::size_t first) {
       object["text"] = line.text;
       if (line.error) {
         object["file"] = std::string(line.error->SourceFile);
+        if (line.error->Located()) {
+          if (std::optional<std::string> found = FoundPath(*line.error)) object["path"] = *found;
+        }
         object["line"] = line.error->SourceLine;
         object["column"] = line.error->SourceColumn;
         object["severity"] = std::string(SeverityName(line.error->Severity));
@@ -109,7 +126,7 @@ void LogPrinter::LinesAppended(std::size_t first) {
       // Output is 8-bit text of any encoding: bytes that are not UTF-8 become U+FFFD.
       text += object.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
     } else if (errors_only_) {
-      text += GnuLine(line.text, *line.error);
+      text += GnuLine(line.text, *line.error, PathOf(*line.error));
     } else {
       AppendWithSgr(text, line.text, line.spans);
     }

@@ -3,7 +3,9 @@
 #include <atomic>
 #include <cstdio>
 #include <functional>
+#include <optional>
 #include <string>
+#include <vector>
 #include <string_view>
 #include <utility>
 
@@ -74,8 +76,17 @@ class LogPrinter : public OutputLog::Listener {
   // The system's error number of that failed write; 0 while every write went through.
   int WriteError() const { return write_error_; }
 
-  // A located line in the GNU format, without a line end.
-  static std::string GnuLine(std::string_view text, const TFileErrorView& error);
+  // The project's source paths, where the places' files are looked for too.
+  void SetSourcePaths(std::vector<std::string> paths) { source_paths_ = std::move(paths); }
+
+  // A located line in the GNU format, without a line end, its file given as `path`.
+  static std::string GnuLine(std::string_view text, const TFileErrorView& error,
+                             std::string_view path);
+  // The file a located line names as the window's double click finds it (LookForErrorFile),
+  // its path normalised; when it is found nowhere, the name from the start folder.
+  std::string PathOf(const TFileErrorView& error) const;
+  // The file found, alone; std::nullopt when it is found nowhere.
+  std::optional<std::string> FoundPath(const TFileErrorView& error) const;
 
  private:
   // LinesAppended for the usual listing, each line's text as it stands: it reads no more of a
@@ -97,6 +108,7 @@ class LogPrinter : public OutputLog::Listener {
   bool flush_each_batch_;  // a pipe, a terminal: anything but a file on disk
   bool colour_;
   std::string buffer_;
+  std::vector<std::string> source_paths_;
   std::function<void()> on_write_error_;
   int write_error_ = 0;
 };

@@ -103,6 +103,7 @@ int Run(ProjectFile& project, const RunnerOptions& options) {
   OutputLog log;
   log.SetRetainLines(false);
   LogPrinter printer(log, stdout, options.unfiltered, options.json, options.errors, options.colour);
+  printer.SetSourcePaths(project.SourcePaths);
   log.SetListener(&printer);
   HandOver hand_over;
   CommandRunner* runner_to_stop = nullptr;
@@ -170,6 +171,9 @@ int Main(const std::vector<std::string>& args) {
     for (const CommandEntry& entry : project.Commands) std::cout << entry.title << "\n";
     return 0;
   }
+  // The formats are compiled now, before the first command is announced, so that nothing slow
+  // stands between "Running Command" and the command's start.
+  CompiledBuiltInFormats();
   // A stop asked while the project loaded: no command is started after it (main gives the
   // signal's exit code).
   if (g_stop_signal.load() != 0) return 1;

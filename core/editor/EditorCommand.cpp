@@ -16,35 +16,6 @@ void ReplaceAll(std::string& text, std::string_view placeholder, std::string_vie
   }
 }
 
-// `relative` resolved under `folder` one component at a time, each matched without regard to
-// letter case when it does not exist as written.
-std::optional<std::string> ResolveIgnoringCase(std::string folder, std::string_view relative) {
-  std::size_t start = 0;
-  while (start <= relative.size()) {
-    std::size_t end = relative.find_first_of("/\\", start);
-    if (end == std::string_view::npos) end = relative.size();
-    std::string_view part = relative.substr(start, end - start);
-    start = end + 1;
-    if (part.empty()) continue;
-    std::string next = platform::WithTrailingDelimiter(folder) + std::string(part);
-    bool last = end == relative.size();
-    bool exists = last ? platform::FileExists(next) : platform::DirectoryExists(next);
-    if (!exists) {
-      std::optional<std::string> match;
-      for (const platform::DirectoryEntry& entry : platform::ListDirectory(folder)) {
-        if (entry.is_directory != !last || !EqualsNoCase(entry.name, part)) continue;
-        match = platform::WithTrailingDelimiter(folder) + entry.name;
-        break;
-      }
-      if (!match) return std::nullopt;
-      next = std::move(*match);
-    }
-    folder = std::move(next);
-    if (last) return platform::FileExists(folder) ? std::optional(folder) : std::nullopt;
-  }
-  return std::nullopt;
-}
-
 }  // namespace
 
 EditorCommand SplitEditorCommand(std::string_view editor_template) {
@@ -72,51 +43,6 @@ std::vector<std::string> DefaultEditorCommands() {
       "gvim +%LINE% %FILE%",
       "qtcreator -client %FILE%:%LINE%:%COLUMN%",
   };
-}
-
-std::optional<std::string> FindSourceFile(const std::vector<std::string>& source_paths,
-                                          std::string_view source_file, OutputLog& log,
-                                          const EnvironmentLookup& lookup) {
-  for (const std::string& path : source_paths) {
-    std::string candidate = path;
-    // "/" ends a folder on Windows too: no second delimiter after it.
-    if (candidate.empty() || !platform::IsPathSeparator(candidate.back())) {
-      candidate += platform::kPathDelimiter;
-    }
-    // The folder alone is expanded quietly: its unknown variables are reported once, below.
-    OutputLog quiet;
-    std::string folder = ExpandEnvVars(candidate, quiet, lookup);
-    candidate = ExpandEnvVars(candidate + std::string(source_file), log, lookup);
-    if (platform::FileExists(candidate)) return candidate;
-    if (source_file.empty() || !platform::DirectoryExists(folder)) continue;
-    if (std::optional<std::string> found = ResolveIgnoringCase(folder, source_file)) return found;
-  }
-  return std::nullopt;
-}
-
-std::optional<std::string> FindErrorFile(const std::vector<std::string>& source_paths,
-                                         const TFileError& record, OutputLog& log,
-                                         const EnvironmentLookup& lookup) {
-  const std::string& file = record.SourceFile;
-  if (record.StartDir.empty()) return FindSourceFile(source_paths, file, log, lookup);
-  if (file.empty()) return std::nullopt;
-  if (std::filesystem::path(file).is_absolute()) {
-    if (platform::FileExists(file)) return file;
-    return ResolveIgnoringCase(file.substr(0, 1), std::string_view(file).substr(1));
-  }
-  std::vector<std::string> folders = {platform::WithTrailingDelimiter(record.StartDir)};
-  for (const std::string& path : source_paths) {
-    std::string folder = ExpandEnvVars(path, log, lookup);
-    if (!folder.empty()) folders.push_back(platform::WithTrailingDelimiter(std::move(folder)));
-  }
-  for (const std::string& folder : folders) {
-    if (platform::FileExists(folder + file)) return folder + file;
-  }
-  for (const std::string& folder : folders) {
-    if (!platform::DirectoryExists(folder)) continue;
-    if (std::optional<std::string> found = ResolveIgnoringCase(folder, file)) return found;
-  }
-  return std::nullopt;
 }
 
 std::optional<EditorLaunch> PrepareEditorLaunch(std::string_view editor_template,

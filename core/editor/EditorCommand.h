@@ -8,8 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "output/OutputLog.h"
-#include "run/ExpandEnvVars.h"
+#include "editor/ErrorFileSearch.h"
 
 namespace vantrel {
 
@@ -25,26 +24,6 @@ EditorCommand SplitEditorCommand(std::string_view editor_template);
 
 // The designed entries of the editor list, then common editors of this platform.
 std::vector<std::string> DefaultEditorCommands();
-
-// The file a record names, looked for under the source paths in order: each path, the path
-// delimiter unless it ends in one, then `source_file`, passed through ExpandEnvVars (an unknown
-// variable is logged and dropped). The first candidate that is an existing file wins. On a file
-// system that tells letter case apart, a candidate that does not exist as written is matched
-// component by component without regard to case (the record's name is in lower case), and the
-// name as it is on disk is given. A "\" in `source_file` separates folders like "/".
-std::optional<std::string> FindSourceFile(const std::vector<std::string>& source_paths,
-                                          std::string_view source_file, OutputLog& log,
-                                          const EnvironmentLookup& lookup = ProcessEnvironment());
-
-// The file a log line's record names. A record of the Keil family (no StartDir) is looked for
-// as FindSourceFile does, under the source paths only. A file named as the tool saw it is taken
-// as it is when its name is absolute; a relative name is looked for under the record's start
-// directory first, then under each source path (expanded as FindSourceFile does); when none of
-// these exists as written, the same places are searched again without regard to case, as
-// FindSourceFile does. The name's letter case is kept throughout.
-std::optional<std::string> FindErrorFile(const std::vector<std::string>& source_paths,
-                                         const TFileError& record, OutputLog& log,
-                                         const EnvironmentLookup& lookup = ProcessEnvironment());
 
 // What to start for a double click: the program and its arguments. The parameter text is split
 // into arguments first (blanks separate, double quotes group) and "%FILE%", "%LINE%" and

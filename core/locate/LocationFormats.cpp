@@ -268,6 +268,15 @@ const std::vector<LocationFormat>& Table() {
 
 std::span<const LocationFormat> BuiltInFormats() { return Table(); }
 
+std::span<const std::shared_ptr<const CompiledFormat>> CompiledBuiltInFormats() {
+  static const std::vector<std::shared_ptr<const CompiledFormat>> compiled = [] {
+    std::vector<std::shared_ptr<const CompiledFormat>> made;
+    for (const LocationFormat& format : Table()) made.push_back(CompileFormat(format));
+    return made;
+  }();
+  return compiled;
+}
+
 std::vector<FormatSample> KnownFormats() {
   // The hand-written parsers of the chain, in its order.
   std::vector<FormatSample> known = {

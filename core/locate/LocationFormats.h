@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <span>
 #include <string>
 #include <vector>
@@ -15,6 +16,9 @@ namespace vantrel {
 // Open Watcom, Borland, IAR, ARM, IBM XL, GHC, OCaml, Maven, Kotlin, GNU's "line.column").
 // Each has a sample line as its tool prints it; `vantrel-run --formats` lists them.
 std::span<const LocationFormat> BuiltInFormats();
+// The same, compiled once for the whole program on first use (a few milliseconds), so that a
+// chain costs no compiling; thread-safe.
+std::span<const std::shared_ptr<const CompiledFormat>> CompiledBuiltInFormats();
 
 // Every format the location step knows, the hand-written parsers' and the table's, each with
 // a line of it as its tool prints it (the tab of a Java frame and the like kept).

@@ -88,7 +88,7 @@ LocationChain DefaultLocationChain(std::span<const LocationFormat> user_formats)
   chain.Add(std::make_unique<MsvcLocationParser>());
   // The formats described as data come last: the hand-written parsers know their tools' lines
   // best.
-  AddFormats(chain, BuiltInFormats(), header_file);
+  AddCompiledFormats(chain, CompiledBuiltInFormats(), header_file);
   return chain;
 }
 

@@ -33,6 +33,10 @@ struct LineLocation {
   // command's start directory.
   bool source_paths_only = false;
   std::optional<std::string> shown_text;  // std::nullopt: the line is shown as it came
+  // For a relative name: the folders the tool said it was working in when it printed the line
+  // (make's and ninja's "Entering directory"), the most recently entered first, each ended by
+  // kFolderEnd; empty when it said none. The file is looked for there before the start folder.
+  std::string folders;
 };
 
 // What every line that a location parser must see holds (the lines it claims and the lines it
@@ -74,8 +78,8 @@ class LocationChain {
   void Add(std::unique_ptr<LocationParser> parser);
 
   // The location of the first parser that claims `line`; std::nullopt when none does. A file
-  // named relative to the folder a recursive GNU make entered is given with that folder
-  // (make's "Entering directory" lines, which no parser claims, say which).
+  // named relatively while make or ninja works in folders it entered is given with those folders
+  // (their "Entering directory" lines, which no parser claims, say which).
   std::optional<LineLocation> Parse(std::string_view line);
 
  private:

@@ -5,6 +5,7 @@
 
 #include "locate/LocationParser.h"
 #include "locate/LocationScan.h"
+#include "locate/TFileError.h"
 
 namespace vantrel {
 namespace {
@@ -31,7 +32,8 @@ bool MakeLineFolder(std::string_view line, std::string_view words, std::string_v
   if (at == std::string_view::npos) return false;
   std::string_view name = line.substr(0, at);
   if (name.ends_with(']')) name = name.substr(0, name.rfind('['));
-  return name.ends_with("make") && QuotedFolder(line.substr(at + words.size()), folder);
+  return (name.ends_with("make") || name == "ninja") &&
+         QuotedFolder(line.substr(at + words.size()), folder);
 }
 
 bool IsAbsolute(std::string_view file) {
@@ -44,7 +46,8 @@ bool IsAbsolute(std::string_view file) {
 }  // namespace
 
 bool MakeDirectories::Notice(std::string_view line) {
-  if (line.empty() || (line.front() != 'm' && line.front() != 'g' && line.front() != '/')) {
+  if (line.empty() ||
+      (line.front() != 'm' && line.front() != 'g' && line.front() != '/' && line.front() != 'n')) {
     return false;
   }
   std::string_view folder;
@@ -52,27 +55,28 @@ bool MakeDirectories::Notice(std::string_view line) {
     // Deeper than any real recursion: output that enters without leaving keeps its memory.
     if (folders_.size() == kMaxDepth) folders_.erase(folders_.begin());
     folders_.emplace_back(folder);
-    return true;
+  } else if (MakeLineFolder(line, kLeaving, folder)) {
+    // The innermost folder of that name: under make -j another sub-make's folders stay entered.
+    const auto left = std::find(folders_.rbegin(), folders_.rend(), folder);
+    if (left != folders_.rend()) folders_.erase(std::prev(left.base()));
+  } else {
+    return false;
   }
-  if (!MakeLineFolder(line, kLeaving, folder)) return false;
-  // The innermost folder of that name, and any entered inside it that was never left (a make
-  // that was killed says nothing).
-  const auto left = std::find(folders_.rbegin(), folders_.rend(), folder);
-  if (left != folders_.rend()) folders_.erase(std::prev(left.base()), folders_.end());
+  given_.clear();
+  std::size_t count = 0;
+  for (auto entered = folders_.rbegin(); entered != folders_.rend() && count < kMaxGiven;
+       ++entered, ++count) {
+    given_.append(*entered).push_back(kFolderEnd);
+  }
   return true;
 }
 
 void MakeDirectories::Resolve(LineLocation& place) const {
-  if (folders_.empty() || place.source_paths_only || place.source_file.empty() ||
+  if (given_.empty() || place.source_paths_only || place.source_file.empty() ||
       IsAbsolute(place.source_file)) {
     return;
   }
-  std::string file = folders_.back();
-  if (!file.ends_with('/') && !file.ends_with('\\')) file += '/';
-  std::string_view relative = place.source_file;
-  if (relative.starts_with("./")) relative.remove_prefix(2);
-  file += relative;
-  place.source_file = std::move(file);
+  place.folders = given_;
 }
 
 }  // namespace vantrel

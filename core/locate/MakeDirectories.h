@@ -8,23 +8,30 @@ namespace vantrel {
 
 struct LineLocation;
 
-// The folder GNU make is working in, as its "make[1]: Entering directory '/src/lib'" and
+// The folders GNU make is working in, as its "make[1]: Entering directory '/src/lib'" and
 // "Leaving directory" lines tell: a recursive make (`make -C lib`) runs the compilers there, so
 // the relative file names they print are relative to that folder, not to the command's start
-// directory. One object follows one command's output, line by line.
+// directory. Under `make -j` the sub-makes of several folders run at once and their lines mix,
+// so every folder entered and not yet left may be the one; ninja's "ninja: Entering directory
+// `build'" (ninja -C, cmake --build) names its folder for the rest of the output. One object
+// follows one command's output, line by line.
 class MakeDirectories {
  public:
   // Takes note of `line` when it is one of make's directory lines. True when it was.
   bool Notice(std::string_view line);
-  // Puts the folder make is in before a relative file name of `place` that is named as the
-  // tool saw it; leaves absolute names, names looked for under the source paths, and every
-  // place outside a make's folder alone.
+  // Gives a relative file name of `place` that is named as the tool saw it the folders entered
+  // and not yet left (LineLocation::folders), at most kMaxGiven, the most recently entered
+  // first; leaves absolute names, names looked for under the source paths, and every place
+  // outside such a folder alone.
   void Resolve(LineLocation& place) const;
+
+  static constexpr std::size_t kMaxGiven = 16;
 
  private:
   // Innermost last. A deque: at the depth limit the outermost is dropped for each folder
   // entered, in constant time.
   std::deque<std::string> folders_;
+  std::string given_;  // what Resolve gives, made again when folders_ changes
 };
 
 }  // namespace vantrel

@@ -57,85 +57,96 @@ ErrorSeverity SeverityOfWord(std::string_view word) {
   return ErrorSeverity::kNone;
 }
 
-// One compiled pattern with its match data, and the group numbers of each field (several for a
-// name used twice).
-struct PatternLocationParser::Compiled {
-  pcre2_code* code = nullptr;
-  pcre2_match_data* data = nullptr;
-  pcre2_match_context* context = nullptr;
-  std::array<std::vector<std::uint32_t>, kFieldCount> groups;
-  LocationFormat format;
-
-  Compiled(std::string_view name, std::string_view pattern, std::uint32_t options) {
+// One compiled pattern and the group numbers of each field (several for a name used twice).
+// Matching only reads it, so the parsers of every chain and thread share one.
+class CompiledFormat {
+ public:
+  explicit CompiledFormat(const LocationFormat& format) : format_(format) {
     int code_error = 0;
     PCRE2_SIZE offset = 0;
-    code = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(pattern.data()), pattern.size(), options,
-                         &code_error, &offset, nullptr);
-    if (!code) throw PatternError(CompileError(name, code_error, offset));
+    code_ = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(format.pattern.data()),
+                          format.pattern.size(), PCRE2_DUPNAMES, &code_error, &offset, nullptr);
+    if (!code_) throw PatternError(CompileError(format.name, code_error, offset));
     // Without a JIT (a system or build that has none) the same pattern is interpreted.
-    pcre2_jit_compile(code, PCRE2_JIT_COMPLETE);
-    data = pcre2_match_data_create_from_pattern(code, nullptr);
-    context = pcre2_match_context_create(nullptr);
-    if (!data || !context) throw PatternError(std::string(name) + ": out of memory");
-    pcre2_set_match_limit(context, kMatchLimit);
-    pcre2_set_depth_limit(context, kDepthLimit);
+    pcre2_jit_compile(code_, PCRE2_JIT_COMPLETE);
+    context_ = pcre2_match_context_create(nullptr);
+    if (!context_) throw PatternError(format.name + ": out of memory");
+    pcre2_set_match_limit(context_, kMatchLimit);
+    pcre2_set_depth_limit(context_, kDepthLimit);
+    pcre2_pattern_info(code_, PCRE2_INFO_CAPTURECOUNT, &captures_);
 
     std::uint32_t count = 0;
     std::uint32_t entry_size = 0;
     PCRE2_SPTR table = nullptr;
-    pcre2_pattern_info(code, PCRE2_INFO_NAMECOUNT, &count);
-    pcre2_pattern_info(code, PCRE2_INFO_NAMEENTRYSIZE, &entry_size);
-    pcre2_pattern_info(code, PCRE2_INFO_NAMETABLE, &table);
+    pcre2_pattern_info(code_, PCRE2_INFO_NAMECOUNT, &count);
+    pcre2_pattern_info(code_, PCRE2_INFO_NAMEENTRYSIZE, &entry_size);
+    pcre2_pattern_info(code_, PCRE2_INFO_NAMETABLE, &table);
     for (std::uint32_t i = 0; i < count; ++i) {
       const PCRE2_SPTR entry = table + static_cast<std::size_t>(i) * entry_size;
       const std::uint32_t number = (static_cast<std::uint32_t>(entry[0]) << 8) | entry[1];
       const std::string_view group(reinterpret_cast<const char*>(entry + 2));
       for (std::size_t field = 0; field < kFieldCount; ++field) {
-        if (group == kFieldNames[field]) groups[field].push_back(number);
+        if (group == kFieldNames[field]) groups_[field].push_back(number);
       }
     }
+    if (groups_[kFile].empty() && groups_[kLine].empty()) {
+      throw PatternError(format.name + ": the pattern has neither a \"file\" nor a \"line\" group");
+    }
+    if (!format_.literal.empty()) {
+      literal_.emplace(format_.literal.begin(), format_.literal.end());
+      literal_begins_ = format_.pattern.starts_with("^" + format_.literal) &&
+                        format_.literal.find_first_of("\\.[]()*+?{}|^$") == std::string::npos;
+    }
   }
-  ~Compiled() {
-    pcre2_match_context_free(context);
-    pcre2_match_data_free(data);
-    pcre2_code_free(code);
+  ~CompiledFormat() {
+    pcre2_match_context_free(context_);
+    pcre2_code_free(code_);
   }
-  Compiled(const Compiled&) = delete;
-  Compiled& operator=(const Compiled&) = delete;
+  CompiledFormat(const CompiledFormat&) = delete;
+  CompiledFormat& operator=(const CompiledFormat&) = delete;
 
-  // Boyer-Moore-Horspool: a literal that begins with a blank or a letter would stop a plain
-  // find at most bytes of a line.
-  std::optional<std::boyer_moore_horspool_searcher<std::string::const_iterator>> literal;
-  bool literal_begins = false;  // the pattern begins with "^" and the literal
+  const LocationFormat& format() const { return format_; }
+  std::uint32_t captures() const { return captures_; }
 
   bool HoldsLiteral(std::string_view line) const {
-    if (literal_begins) return line.starts_with(format.literal);
-    return !literal || std::search(line.begin(), line.end(), *literal) != line.end();
+    if (literal_begins_) return line.starts_with(format_.literal);
+    return !literal_ || std::search(line.begin(), line.end(), *literal_) != line.end();
   }
 
-  bool Match(std::string_view line) {
-    return pcre2_match(code, reinterpret_cast<PCRE2_SPTR>(line.data()), line.size(), 0, 0, data,
-                       context) > 0;
+  bool Match(std::string_view line, pcre2_match_data* data) const {
+    return pcre2_match(code_, reinterpret_cast<PCRE2_SPTR>(line.data()), line.size(), 0, 0, data,
+                       context_) > 0;
   }
 
-  // The text of the first group of `field` that took part in the last match.
-  std::optional<std::string_view> Group(Field field, std::string_view line) const {
+  // The text of the first group of `field` that took part in the last match into `data`.
+  std::optional<std::string_view> Group(Field field, std::string_view line,
+                                        pcre2_match_data* data) const {
     const PCRE2_SIZE* vector = pcre2_get_ovector_pointer(data);
-    for (std::uint32_t number : groups[field]) {
+    const std::uint32_t pairs = pcre2_get_ovector_count(data);
+    for (std::uint32_t number : groups_[field]) {
+      if (number >= pairs) continue;
       const PCRE2_SIZE start = vector[2 * number];
       const PCRE2_SIZE end = vector[2 * number + 1];
       if (start != PCRE2_UNSET && end >= start) return line.substr(start, end - start);
     }
     return std::nullopt;
   }
-  std::optional<std::size_t> GroupStart(Field field) const {
-    const PCRE2_SIZE* vector = pcre2_get_ovector_pointer(data);
-    for (std::uint32_t number : groups[field]) {
-      if (vector[2 * number] != PCRE2_UNSET) return vector[2 * number];
-    }
-    return std::nullopt;
-  }
+
+ private:
+  LocationFormat format_;
+  pcre2_code* code_ = nullptr;
+  pcre2_match_context* context_ = nullptr;
+  std::uint32_t captures_ = 0;
+  std::array<std::vector<std::uint32_t>, kFieldCount> groups_;
+  // Boyer-Moore-Horspool: a literal that begins with a blank or a letter would stop a plain
+  // find at most bytes of a line.
+  std::optional<std::boyer_moore_horspool_searcher<std::string::const_iterator>> literal_;
+  bool literal_begins_ = false;  // the pattern begins with "^" and the literal
 };
+
+std::shared_ptr<const CompiledFormat> CompileFormat(const LocationFormat& format) {
+  return std::make_shared<const CompiledFormat>(format);
+}
 
 namespace {
 
@@ -172,24 +183,27 @@ bool EndsWithLineNumber(std::string_view line) {
 
 PatternLocationParser::PatternLocationParser(std::span<const LocationFormat> formats,
                                              std::shared_ptr<std::string> header_file)
-    : header_file_(header_file ? std::move(header_file) : std::make_shared<std::string>()) {
-  if (formats.size() > kMaxFormats) {
+    : PatternLocationParser(
+          [&] {
+            std::vector<std::shared_ptr<const CompiledFormat>> compiled;
+            for (const LocationFormat& format : formats) compiled.push_back(CompileFormat(format));
+            return compiled;
+          }(),
+          std::move(header_file)) {}
+
+PatternLocationParser::PatternLocationParser(
+    std::vector<std::shared_ptr<const CompiledFormat>> formats,
+    std::shared_ptr<std::string> header_file)
+    : formats_(std::move(formats)),
+      header_file_(header_file ? std::move(header_file) : std::make_shared<std::string>()) {
+  if (formats_.size() > kMaxFormats) {
     throw PatternError("more than " + std::to_string(kMaxFormats) + " formats in one parser");
   }
-  for (const LocationFormat& format : formats) {
-    const FormatSet bit = FormatSet{1} << formats_.size();
-    auto& compiled = formats_.emplace_back(
-        std::make_unique<Compiled>(format.name, format.pattern, PCRE2_DUPNAMES));
-    compiled->format = format;
-    if (!format.literal.empty()) {
-      compiled->literal.emplace(compiled->format.literal.begin(), compiled->format.literal.end());
-      compiled->literal_begins =
-          format.pattern.starts_with("^" + format.literal) &&
-          format.literal.find_first_of("\\.[]()*+?{}|^$") == std::string::npos;
-    }
-    if (compiled->groups[kFile].empty() && compiled->groups[kLine].empty()) {
-      throw PatternError(format.name + ": the pattern has neither a \"file\" nor a \"line\" group");
-    }
+  std::uint32_t captures = 0;
+  for (std::size_t i = 0; i < formats_.size(); ++i) {
+    const LocationFormat& format = formats_[i]->format();
+    captures = std::max(captures, formats_[i]->captures());
+    const FormatSet bit = FormatSet{1} << i;
     const auto admits = [](const std::string& bytes, char c) {
       return bytes.empty() || bytes.find(c) != std::string::npos;
     };
@@ -201,7 +215,12 @@ PatternLocationParser::PatternLocationParser(std::span<const LocationFormat> for
     }
     by_place_[static_cast<std::size_t>(format.place)] |= bit;
   }
+  // One match at a time: one set of results, room for the groups of every format.
+  data_ = pcre2_match_data_create(captures + 1, nullptr);
+  if (!data_) throw std::bad_alloc();
 }
+
+PatternLocationParser::~PatternLocationParser() { pcre2_match_data_free(data_); }
 
 PatternLocationParser::FormatSet PatternLocationParser::Candidates(std::string_view line) const {
   std::size_t first = 0;
@@ -220,17 +239,14 @@ PatternLocationParser::FormatSet PatternLocationParser::Candidates(std::string_v
   return candidates;
 }
 
-PatternLocationParser::~PatternLocationParser() = default;
-
 std::optional<LineLocation> PatternLocationParser::Parse(std::string_view line) {
   if (line.empty()) return std::nullopt;
   for (FormatSet candidates = Candidates(line); candidates != 0; candidates &= candidates - 1) {
-    Compiled* const compiled = formats_[static_cast<std::size_t>(std::countr_zero(candidates))].get();
-    const LocationFormat& format = compiled->format;
-    if (!compiled->HoldsLiteral(line)) continue;
-    if (!compiled->Match(line)) continue;
-    std::optional<std::string_view> file = compiled->Group(kFile, line);
-    std::optional<std::string_view> line_text = compiled->Group(kLine, line);
+    const CompiledFormat& compiled = *formats_[static_cast<std::size_t>(std::countr_zero(candidates))];
+    const LocationFormat& format = compiled.format();
+    if (!compiled.HoldsLiteral(line) || !compiled.Match(line, data_)) continue;
+    std::optional<std::string_view> file = compiled.Group(kFile, line, data_);
+    std::optional<std::string_view> line_text = compiled.Group(kLine, line, data_);
     if (!line_text) {
       // A header: it names the file for the lines below, and is no place itself.
       if (file && !file->empty()) header_file_->assign(*file);
@@ -248,17 +264,17 @@ std::optional<LineLocation> PatternLocationParser::Parse(std::string_view line) 
     }
     if (location.source_file.empty()) continue;
     location.source_line = *number;
-    if (std::optional<std::string_view> column = compiled->Group(kColumn, line)) {
+    if (std::optional<std::string_view> column = compiled.Group(kColumn, line, data_)) {
       location.source_column = NumberIn(*column).value_or(0);
     }
     location.severity = format.severity;
-    if (std::optional<std::string_view> word = compiled->Group(kSeverity, line)) {
+    if (std::optional<std::string_view> word = compiled.Group(kSeverity, line, data_)) {
       if (ErrorSeverity said = SeverityOfWord(*word); said != ErrorSeverity::kNone) {
         location.severity = said;
       }
     }
-    if (std::optional<std::size_t> start = compiled->GroupStart(kMessage)) {
-      location.message_start = static_cast<std::uint32_t>(*start);
+    if (std::optional<std::string_view> message = compiled.Group(kMessage, line, data_)) {
+      location.message_start = static_cast<std::uint32_t>(message->data() - line.data());
     }
     return location;
   }
@@ -267,9 +283,20 @@ std::optional<LineLocation> PatternLocationParser::Parse(std::string_view line) 
 
 void AddFormats(LocationChain& chain, std::span<const LocationFormat> formats,
                 const std::shared_ptr<std::string>& header_file) {
+  std::vector<std::shared_ptr<const CompiledFormat>> compiled;
+  for (const LocationFormat& format : formats) compiled.push_back(CompileFormat(format));
+  AddCompiledFormats(chain, compiled, header_file);
+}
+
+void AddCompiledFormats(LocationChain& chain,
+                        std::span<const std::shared_ptr<const CompiledFormat>> formats,
+                        const std::shared_ptr<std::string>& header_file) {
   for (std::size_t from = 0; from < formats.size(); from += PatternLocationParser::kMaxFormats) {
     const std::size_t count = std::min(PatternLocationParser::kMaxFormats, formats.size() - from);
-    chain.Add(std::make_unique<PatternLocationParser>(formats.subspan(from, count), header_file));
+    const auto part = formats.subspan(from, count);
+    chain.Add(std::make_unique<PatternLocationParser>(
+        std::vector<std::shared_ptr<const CompiledFormat>>(part.begin(), part.end()),
+        header_file));
   }
 }
 

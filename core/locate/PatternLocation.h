@@ -13,6 +13,9 @@
 #include "locate/ErrorSeverity.h"
 #include "locate/LocationParser.h"
 
+struct pcre2_real_match_data_8;
+typedef struct pcre2_real_match_data_8 pcre2_match_data_8;
+
 namespace vantrel {
 
 // A format of output described as data: a PCRE2 pattern whose named groups say what a line of
@@ -67,6 +70,12 @@ class PatternError : public std::exception {
   std::string text_;
 };
 
+// A format compiled: its pattern (with PCRE2's JIT where the system has it) and gates. It does
+// not change once made, so that one may serve every chain of every thread.
+class CompiledFormat;
+// Throws PatternError for a pattern that does not compile or lacks the groups it needs.
+std::shared_ptr<const CompiledFormat> CompileFormat(const LocationFormat& format);
+
 // The location parser of a set of formats, tried in their order. Matching uses PCRE2's JIT where
 // the system has it, and a match limit, so that a pattern that would backtrack without end gives
 // up on a line instead of stalling the run. Throws PatternError for a pattern that does not
@@ -79,16 +88,20 @@ class PatternLocationParser final : public LocationParser {
   static constexpr std::size_t kMaxFormats = 64;
   explicit PatternLocationParser(std::span<const LocationFormat> formats,
                                  std::shared_ptr<std::string> header_file = nullptr);
+  PatternLocationParser(std::vector<std::shared_ptr<const CompiledFormat>> formats,
+                        std::shared_ptr<std::string> header_file);
   ~PatternLocationParser() override;
+  PatternLocationParser(const PatternLocationParser&) = delete;
+  PatternLocationParser& operator=(const PatternLocationParser&) = delete;
   std::optional<LineLocation> Parse(std::string_view line) override;
 
  private:
-  struct Compiled;
   using FormatSet = std::uint64_t;  // bit i: formats_[i]
   // The formats whose gates `line` passes, but for their literals.
   FormatSet Candidates(std::string_view line) const;
 
-  std::vector<std::unique_ptr<Compiled>> formats_;
+  std::vector<std::shared_ptr<const CompiledFormat>> formats_;
+  pcre2_match_data_8* data_ = nullptr;  // the results of the last match
   std::array<FormatSet, 256> by_start_{};  // the formats a line may begin with each byte in
   std::array<FormatSet, 256> by_first_{};  // ... have each byte first after leading blanks
   std::array<FormatSet, 256> by_last_{};   // ... and end with
@@ -100,5 +113,9 @@ class PatternLocationParser final : public LocationParser {
 // PatternLocationParser).
 void AddFormats(LocationChain& chain, std::span<const LocationFormat> formats,
                 const std::shared_ptr<std::string>& header_file);
+// The same for formats compiled before.
+void AddCompiledFormats(LocationChain& chain,
+                        std::span<const std::shared_ptr<const CompiledFormat>> formats,
+                        const std::shared_ptr<std::string>& header_file);
 
 }  // namespace vantrel

@@ -8,6 +8,11 @@
 
 namespace vantrel {
 
+// In a StartDir, what ends each folder the tool said it worked in (make's and ninja's "Entering
+// directory" lines) before the start folder, which comes last: "/src/lib\n/src/app\n/src/".
+// No folder of a build holds a line feed.
+inline constexpr char kFolderEnd = '\n';
+
 // The record attached to every line of a child's output: where the line points to in the
 // sources, how grave it is, and whether a filter's "delete" rule marked it. (The members are
 // ordered by size, so the log's one record per located line has no padding to carry.)
@@ -18,9 +23,10 @@ struct TFileError {
 
   // The file as the line names it (in lower case for the Keil family); empty when it names none.
   std::string SourceFile;
-  // The folder the command started in, for a file named as the tool saw it: the place to look
-  // first for a relative name. Empty for the Keil family, whose files are looked for under the
-  // project's source paths only, and for lines that name no file.
+  // The folder the command started in, for a file named as the tool saw it: where a relative
+  // name is looked for, after the folders the tool said it worked in, which come first, each
+  // ended by kFolderEnd, the most recently entered first. Empty for the Keil family, whose files
+  // are looked for under the project's source paths only, and for lines that name no file.
   std::string StartDir;
   std::int32_t SourceLine = 0;    // 0 when the line names no line
   std::int32_t SourceColumn = 0;  // from 1; 0 when the line names no column

@@ -11,10 +11,13 @@ TFileErrorView LineBatch::Entry::View() const {
 }
 
 std::uint32_t LineBatch::KeepPlace(const LineLocation& place) {
-  places_.push_back({text_.size(), place.source_file.size(), place.source_line, place.source_column,
-                     place.message_start, place.severity,
-                     !place.source_paths_only && !place.source_file.empty()});
+  const bool from_start_dir = !place.source_paths_only && !place.source_file.empty();
+  const std::size_t dir_length =
+      from_start_dir && !place.folders.empty() ? place.folders.size() + start_dir_.size() : 0;
+  places_.push_back({text_.size(), place.source_file.size(), dir_length, place.source_line,
+                     place.source_column, place.message_start, place.severity, from_start_dir});
   text_.append(place.source_file);
+  if (dir_length != 0) text_.append(place.folders).append(start_dir_);
   return static_cast<std::uint32_t>(places_.size());
 }
 
@@ -135,7 +138,11 @@ LineBatch::Entry LineBatch::operator[](std::size_t index) const {
     entry.source_column = place.source_column;
     entry.severity = place.severity;
     entry.message_start = place.message_start;
-    if (place.from_start_dir) entry.start_dir = start_dir_;
+    if (place.dir_length != 0) {
+      entry.start_dir = text.substr(place.file_offset + place.file_length, place.dir_length);
+    } else if (place.from_start_dir) {
+      entry.start_dir = start_dir_;
+    }
   }
   return entry;
 }

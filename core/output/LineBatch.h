@@ -129,6 +129,9 @@ class LineBatch {
   struct Place {
     std::size_t file_offset;  // into text_
     std::size_t file_length;
+    // The tool's folders and the start folder (TFileError::StartDir), after the file name in
+    // text_; 0: the start folder alone.
+    std::size_t dir_length;
     std::int32_t source_line;
     std::int32_t source_column;
     std::uint32_t message_start;

@@ -132,17 +132,17 @@ TEST(LocationFormatsTest, GnuFamily) {
         {1, "sub/rules.mk", 40, 0, kError, "make[1]: *** [sub/rules.mk:40: obj/a.o] Error 2"},
         {2, "Makefile2", 2, 0, kError, "*** missing separator.  Stop."},
         {3, "Makefile", 9, 0, kWarning, "overriding recipe for target 'all'"}}},
-      {"GNU make: the places under a recursive make are in the folder it entered",
+      {"GNU make: the places under a recursive make keep their names (the folders go beside)",
        {"make -C lib", "make[1]: Entering directory '/tmp/real/mk/lib'", "gcc -c ./bad.c",
         "./bad.c:1:18: error: x undeclared", "/abs/b.c:2:1: warning: w",
         "make[2]: Entering directory `/tmp/real/mk/lib/sub'", "s.c:3:1: note: in sub",
         "make[2]: Leaving directory `/tmp/real/mk/lib/sub'",
         "make[1]: *** [Makefile:2: all] Error 1", "make[1]: Leaving directory '/tmp/real/mk/lib'",
         "make: *** [Makefile:2: all] Error 2"},
-       {{3, "/tmp/real/mk/lib/bad.c", 1, 18, kError, "x undeclared"},
+       {{3, "./bad.c", 1, 18, kError, "x undeclared"},
         {4, "/abs/b.c", 2, 1, kWarning, "w"},
-        {6, "/tmp/real/mk/lib/sub/s.c", 3, 1, kNote, "in sub"},
-        {8, "/tmp/real/mk/lib/Makefile", 2, 0, kError, "make[1]: *** [Makefile:2: all] Error 1"},
+        {6, "s.c", 3, 1, kNote, "in sub"},
+        {8, "Makefile", 2, 0, kError, "make[1]: *** [Makefile:2: all] Error 1"},
         {10, "Makefile", 2, 0, kError, "make: *** [Makefile:2: all] Error 2"}}},
       {"a tool's name before the place, a path with blanks before a severity word",
        {"cc1plus: /home/me/My Project/main.c:3:4: error: x",
@@ -151,6 +151,29 @@ TEST(LocationFormatsTest, GnuFamily) {
         {1, "C:\\src\\main.c", 12, 5, kWarning, "mingw"}}},
   };
   for (const Case& c : cases) ExpectLocations(c);
+}
+
+// The folders make and ninja say they work in go with each relatively named place, the most
+// recently entered first: under make -j the sub-makes of several folders run at once.
+TEST(LocationFormatsTest, FoldersOfMakeAndNinja) {
+  LocationChain chain = DefaultLocationChain();
+  const auto folders_of = [&](std::string_view line) {
+    const std::optional<LineLocation> place = chain.Parse(line);
+    return place ? place->folders : std::string("(no place)");
+  };
+  EXPECT_EQ(folders_of("a.c:1:1: error: before any folder"), "");
+  EXPECT_EQ(folders_of("make[1]: Entering directory '/w/a'"), "(no place)");
+  EXPECT_EQ(folders_of("make[1]: Entering directory '/w/b'"), "(no place)");
+  EXPECT_EQ(folders_of("one.c:1:1: error: x"), "/w/b\n/w/a\n");
+  EXPECT_EQ(folders_of("/abs/one.c:1:1: error: absolute names need none"), "");
+  chain.Parse("make[1]: Leaving directory '/w/b'");
+  EXPECT_EQ(folders_of("two.c:2:1: error: y"), "/w/a\n");
+  chain.Parse("make[1]: Leaving directory '/w/a'");
+  EXPECT_EQ(folders_of("three.c:3:1: error: z"), "");
+  chain.Parse("ninja: Entering directory `build'");
+  EXPECT_EQ(folders_of("../src/four.c:4:1: error: w"), "build\n");
+  // The Keil family's names are looked for under the source paths only.
+  EXPECT_EQ(folders_of("*** ERROR C202 IN LINE 12 OF SRC\\MAIN.C: 'y': undefined identifier"), "");
 }
 
 TEST(LocationFormatsTest, OtherTools) {

@@ -175,12 +175,13 @@ void LogPage::OutputListBoxDblClick() {
   // A copy: the search may add "Couldn't find Environment Var: " lines to the log, which are
   // shown at once.
   const TFileError record = found_record->Copy();
-  const std::optional<std::string> found = FindErrorFile(project_.SourcePaths, record, log_);
+  const ErrorFileSearch search = LookForErrorFile(project_.SourcePaths, record, log_);
   page_.OutputListBox->ShowNewLines();
-  if (!found) {
-    status_.ShowNote(ToQt(NotFoundNote(record)));
+  if (!search.file) {
+    status_.ShowNote(ToQt(NotFoundNote(record, search)));
     return;
   }
+  const std::string* const found = &*search.file;
   // The untrimmed template; its parameters are split into arguments before the placeholders
   // are filled in, and no shell ever reads them.
   const std::optional<EditorLaunch> launch =
@@ -191,22 +192,34 @@ void LogPage::OutputListBoxDblClick() {
   }
   if (!actions_.dialogs().StartProgram(launch->program, launch->arguments)) {
     status_.ShowNote(ToQt("Can't start the editor: " + launch->program));
+  } else if (!search.note.empty()) {
+    status_.ShowNote(ToQt(search.note));
   }
 }
 
-std::string LogPage::NotFoundNote(const TFileError& record) const {
-  // The places looked in, as the user wrote them (start directory first for a tool's own
-  // relative names).
+std::string LogPage::NotFoundNote(const TFileError& record, const ErrorFileSearch& search) const {
+  // A tool's own name: the paths tried, the first few of them.
+  if (!record.StartDir.empty() && !search.tried.empty()) {
+    constexpr std::size_t kShown = 5;
+    std::string note = "Can't find " + record.SourceFile + ": tried ";
+    for (std::size_t i = 0; i < search.tried.size() && i < kShown; ++i) {
+      note += (i == 0 ? "" : ", ") + search.tried[i];
+    }
+    if (search.tried.size() > kShown) {
+      note += " and " + std::to_string(search.tried.size() - kShown) + " more";
+    }
+    return note;
+  }
+  // The Keil family's names: the places looked in, as the user wrote them.
   std::string places;
   const auto add = [&](const std::string& place) {
     if (place.empty()) return;
     places += places.empty() ? "" : ", ";
     places += place;
   };
-  add(record.StartDir);
   for (const std::string& path : project_.SourcePaths) add(path);
   std::string note = "Can't find " + record.SourceFile;
-  if (places.empty()) return note + ": no start directory and no source paths to look in";
+  if (places.empty()) return note + ": no source paths to look in";
   return note + " in " + places;
 }
 

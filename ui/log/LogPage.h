@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include "editor/ErrorFileSearch.h"
 #include "output/OutputLog.h"
 #include "project/ProjectFile.h"
 #include "run/RunHost.h"
@@ -48,7 +49,7 @@ class LogPage {
   void OutputListBoxDblClick();
   void SetEditorPathButtonClick();
   // The status bar's words for a located line whose file is found nowhere.
-  std::string NotFoundNote(const TFileError& record) const;
+  std::string NotFoundNote(const TFileError& record, const ErrorFileSearch& search) const;
   // The shown lines, each followed by CR LF, given to `write` in pieces.
   void ForShownText(const std::function<void(const std::string& chunk)>& write) const;
   void ShowCounts();

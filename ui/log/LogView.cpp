@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "editor/ErrorFileSearch.h"
 #include "ui/widgets/Fonts.h"
 #include "ui/widgets/QtText.h"
 
@@ -80,6 +81,17 @@ QVariant LogModel::data(const QModelIndex& index, int role) const {
           ToQt(record->SourceFile) + QStringLiteral(" @ ") + QString::number(record->SourceLine);
       if (record->SourceColumn > 0)
         hint += QLatin1Char(':') + QString::number(record->SourceColumn);
+      // Under make -j a name may be in more than one of the folders entered: say which opens.
+      if (record->StartDir.find(kFolderEnd) != std::string_view::npos) {
+        const std::vector<std::string> holding =
+            ToolFoldersHolding(SplitStartDir(record->StartDir), record->SourceFile);
+        if (holding.size() > 1) {
+          hint += QStringLiteral("\nIn %1 of the folders the build was working in; opens the one "
+                                 "entered last, %2")
+                      .arg(holding.size())
+                      .arg(ToQt(holding.front()));
+        }
+      }
       return hint;
     }
     case kSeverityRole: {
