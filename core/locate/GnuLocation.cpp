@@ -66,6 +66,46 @@ std::optional<ErrorSeverity> PlainMessageSeverity(std::string_view message, std:
   return ErrorSeverity::kError;
 }
 
+// The linter's code a message begins with, and how grave its letter says it is: pylint's
+// "C0114: ..." (convention, refactor, warning, error, fatal, information) and flake8's "F401 ...",
+// "E501 ...", "W391 ..." (pyflakes, pycodestyle's errors and warnings, C9 complexity).
+struct LintCode {
+  ErrorSeverity severity;
+  bool colon;  // pylint's: a colon follows it
+};
+std::optional<LintCode> ReadLintCode(std::string_view message) {
+  std::size_t digits = 1;
+  while (digits < message.size() && IsDigit(message[digits])) ++digits;
+  if (digits < 4 || digits > 5 || digits >= message.size()) return std::nullopt;
+  const bool colon = message[digits] == ':';
+  if (!colon && message[digits] != ' ') return std::nullopt;
+  switch (message[0]) {
+    case 'E':
+    case 'F':
+      return LintCode{ErrorSeverity::kError, colon};
+    case 'W':
+      return LintCode{ErrorSeverity::kWarning, colon};
+    case 'C':
+    case 'R':
+    case 'I':
+      return LintCode{ErrorSeverity::kNote, colon};
+    default:
+      return std::nullopt;
+  }
+}
+
+// The name after an object file's, in GNU ld's "obj.o:src.c:1: multiple definition ...":
+// the source file is what the line names.
+std::string_view WithoutObjectFile(std::string_view file) {
+  const std::size_t colon = file.rfind(':');
+  if (colon == std::string_view::npos || colon < 2) return file;
+  const std::string_view object = file.substr(0, colon);
+  if (object.ends_with(".o") || object.ends_with(".obj") || object.ends_with(')')) {
+    return file.substr(colon + 1);
+  }
+  return file;
+}
+
 // The location of `line` when the colon at `colon`, followed by a digit, ends its file name.
 std::optional<LineLocation> LocateAt(std::string_view line, std::size_t colon) {
   std::size_t file_begin = LeadingBlanks(line);
@@ -75,7 +115,7 @@ std::optional<LineLocation> LocateAt(std::string_view line, std::size_t colon) {
     file_begin = tool_end + 2;
   }
   if (file_begin >= colon) return std::nullopt;
-  const std::string_view file = line.substr(file_begin, colon - file_begin);
+  const std::string_view file = WithoutObjectFile(line.substr(file_begin, colon - file_begin));
   if (!MayNameFile(file)) return std::nullopt;
   const std::optional<Place> place = PlaceAfter(line, colon);
   if (!place || place->end >= line.size()) return std::nullopt;
@@ -99,9 +139,16 @@ std::optional<LineLocation> LocateAt(std::string_view line, std::size_t colon) {
     const std::string_view message = line.substr(message_at);
     std::optional<SeverityWord> word;
     if (indent == 1) word = ReadSeverityWord(message, ":");
+    std::optional<LintCode> code;
+    if (!word && indent == 1) code = ReadLintCode(message);
     if (word) {
       found.severity = word->severity;
       found.message_start = static_cast<std::uint32_t>(AfterWord(line, message_at + word->length));
+    } else if (code) {
+      found.severity = code->severity;
+      found.message_start = static_cast<std::uint32_t>(message_at);
+      // pylint counts columns from 0.
+      if (code->colon) ++found.source_column;
     } else {
       // Without a severity word, a blank in the name is more likely prose than a path.
       if (file.find_first_of(" \t") != std::string_view::npos) return std::nullopt;

@@ -254,6 +254,21 @@ const std::vector<LocationFormat>& Table() {
            R"(^)" VT_FILE
            R"(:(?<line>\d+)\.(?<column>\d+)(?:-(?:\d+\.)?\d+)?: (?:(?<severity>fatal error|error|warning|note): )?(?<message>))",
        .place = PlaceIn::kFirstWord},
+      {.name = "tsc-related",
+       .sample = "  src/b.ts:3:5",
+       .pattern =
+           R"(^  (?<file>[^\s:]+\.(?:ts|tsx|mts|cts|js|jsx|mjs|cjs)):(?<line>\d+):(?<column>\d+)$)",
+       .severity = kNote,
+       .starts = " ",
+       .ends = VT_DIGITS,
+       .place = PlaceIn::kFirstWord},
+      // Last of all: GNU's "file:line: message" with neither a column nor a severity word, which
+      // every other format may mean more exactly ("t.py:7: in test_add" is pytest's frame). The
+      // name needs an extension, and not a host's ("db.example.com:5432: timeout").
+      {.name = "gnu-line-only",
+       .sample = "x.c:7: something bad happened",
+       .pattern = R"~(^(?<file>[^\s:()"'<>]*[^\s:()"'<>/\\]\.[A-Za-z][A-Za-z0-9_+-]{0,9})(?<!\.com|\.org|\.net|\.io|\.dev|\.local|\.lan|\.internal):(?<line>\d+): (?<message>\S))~",
+       .place = PlaceIn::kFirstWord},
   };
   return formats;
 }

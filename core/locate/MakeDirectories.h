@@ -25,7 +25,7 @@ class MakeDirectories {
   // outside such a folder alone.
   void Resolve(LineLocation& place) const;
 
-  static constexpr std::size_t kMaxGiven = 16;
+  static constexpr std::size_t kMaxGiven = 4;
 
  private:
   // Innermost last. A deque: at the depth limit the outermost is dropped for each folder

@@ -182,6 +182,19 @@ std::optional<LineLocation> PythonLocationParser::Parse(std::string_view line) {
 }
 
 std::optional<LineLocation> CMakeLocationParser::Parse(std::string_view line) {
+  // A frame of the call stack under a CMake message: "  CMakeLists.txt:7 (my_function)".
+  if (line.starts_with("  ") && line.ends_with(')') && LeadingBlanks(line) == 2) {
+    const std::size_t open = line.rfind(" (");
+    if (open == std::string_view::npos) return std::nullopt;
+    const std::string_view function = line.substr(open + 2, line.size() - open - 3);
+    const bool identifier = !function.empty() && function.find_first_not_of(
+                                                     "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrs"
+                                                     "tuvwxyz0123456789_") == std::string_view::npos;
+    const std::optional<TrailingPlace> frame =
+        identifier ? ReadTrailingPlace(line.substr(2, open - 2)) : std::nullopt;
+    if (!frame || frame->column != 0) return std::nullopt;
+    return Located(frame->file, frame->line, 0, ErrorSeverity::kNote);
+  }
   if (!line.starts_with(kCMake)) return std::nullopt;
   const std::size_t at = line.find(kCMakeAt, kCMake.size());
   if (at == std::string_view::npos) return std::nullopt;

@@ -73,7 +73,8 @@ class PythonLocationParser final : public LocationParser {
 
 // CMake: "CMake Error at CMakeLists.txt:12 (message):" is an error; "CMake Warning at ...",
 // "CMake Warning (dev) at ..." and "CMake Deprecation Warning at ..." are warnings; any other
-// kind is a note.
+// kind is a note. The frames of the call stack below such a message ("  CMakeLists.txt:7
+// (my_function)") are notes.
 class CMakeLocationParser final : public LocationParser {
  public:
   std::optional<LineLocation> Parse(std::string_view line) override;
