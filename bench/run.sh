@@ -208,7 +208,7 @@ throughput() {
     printf "  vantrel-run                 %8.3f s\n", v
     printf "  cat | grep -F (6 texts)     %8.3f s\n", g
     r = v / g
-    printf "  time ratio                  %8.2fx   target <= 1.5x   %s\n", r, r <= 1.5 ? "ok" : "MISSED"
+    printf "  time ratio                  %8.2fx   target <= 1.3x   %s\n", r, r <= 1.3 ? "ok" : "MISSED"
     m = rss * 1024 / log_b
     printf "  peak memory (max RSS)       %8.1f MiB\n", rss / 1024
     printf "  log printed                 %8.1f MiB\n", log_b / mb

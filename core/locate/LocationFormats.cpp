@@ -173,8 +173,8 @@ const std::vector<LocationFormat>& Table() {
        .place = PlaceIn::kLineWord},
       {.name = "gfortran",
        .sample = "t.f90:3:6:",
-       .pattern = R"(^)" VT_FILE
-                  R"((?<=\.f|\.for|\.f90|\.f95|\.f03|\.f08):(?<line>\d+):(?<column>\d+):$)",
+       .pattern =
+           R"(^)" VT_FILE R"((?<=\.f|\.for|\.f90|\.f95|\.f03|\.f08):(?<line>\d+):(?<column>\d+):$)",
        .literal = ".f",
        .ends = ":",
        .place = PlaceIn::kFirstWord},
@@ -238,14 +238,14 @@ const std::vector<LocationFormat>& Table() {
        .starts = "["},
       {.name = "kotlin",
        .sample = "e: file:///src/App.kt:12:5 Unresolved reference: y",
-       .pattern = R"(^(?<severity>[ew]): file://)" VT_FILE
-                  R"(:(?<line>\d+):(?<column>\d+) (?<message>))",
+       .pattern =
+           R"(^(?<severity>[ew]): file://)" VT_FILE R"(:(?<line>\d+):(?<column>\d+) (?<message>))",
        .literal = ": file://",
        .starts = "ew"},
       {.name = "kotlin-older",
        .sample = "e: /src/App.kt: (12, 5): Unresolved reference: y",
-       .pattern = R"(^(?<severity>[ew]): )" VT_FILE
-                  R"(: \((?<line>\d+), (?<column>\d+)\): (?<message>))",
+       .pattern =
+           R"(^(?<severity>[ew]): )" VT_FILE R"(: \((?<line>\d+), (?<column>\d+)\): (?<message>))",
        .literal = ": (",
        .starts = "ew"},
       {.name = "gnu-line-dot-column",
@@ -267,7 +267,8 @@ const std::vector<LocationFormat>& Table() {
       // name needs an extension, and not a host's ("db.example.com:5432: timeout").
       {.name = "gnu-line-only",
        .sample = "x.c:7: something bad happened",
-       .pattern = R"~(^(?<file>[^\s:()"'<>]*[^\s:()"'<>/\\]\.[A-Za-z][A-Za-z0-9_+-]{0,9})(?<!\.com|\.org|\.net|\.io|\.dev|\.local|\.lan|\.internal):(?<line>\d+): (?<message>\S))~",
+       .pattern =
+           R"~(^(?<file>[^\s:()"'<>]*[^\s:()"'<>/\\]\.[A-Za-z][A-Za-z0-9_+-]{0,9})(?<!\.com|\.org|\.net|\.io|\.dev|\.local|\.lan|\.internal):(?<line>\d+): (?<message>\S))~",
        .place = PlaceIn::kFirstWord},
   };
   return formats;
@@ -277,7 +278,6 @@ const std::vector<LocationFormat>& Table() {
 #undef VT_BLANKS
 #undef VT_DIGITS
 #undef VT_FILE
-
 
 }  // namespace
 

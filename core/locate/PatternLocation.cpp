@@ -4,11 +4,11 @@
 #include <pcre2.h>
 
 #include <algorithm>
-#include <bit>
-#include <functional>
 #include <array>
+#include <bit>
 #include <charconv>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "common/Text.h"
@@ -242,7 +242,8 @@ PatternLocationParser::FormatSet PatternLocationParser::Candidates(std::string_v
 std::optional<LineLocation> PatternLocationParser::Parse(std::string_view line) {
   if (line.empty()) return std::nullopt;
   for (FormatSet candidates = Candidates(line); candidates != 0; candidates &= candidates - 1) {
-    const CompiledFormat& compiled = *formats_[static_cast<std::size_t>(std::countr_zero(candidates))];
+    const CompiledFormat& compiled =
+        *formats_[static_cast<std::size_t>(std::countr_zero(candidates))];
     const LocationFormat& format = compiled.format();
     if (!compiled.HoldsLiteral(line) || !compiled.Match(line, data_)) continue;
     std::optional<std::string_view> file = compiled.Group(kFile, line, data_);
@@ -295,8 +296,7 @@ void AddCompiledFormats(LocationChain& chain,
     const std::size_t count = std::min(PatternLocationParser::kMaxFormats, formats.size() - from);
     const auto part = formats.subspan(from, count);
     chain.Add(std::make_unique<PatternLocationParser>(
-        std::vector<std::shared_ptr<const CompiledFormat>>(part.begin(), part.end()),
-        header_file));
+        std::vector<std::shared_ptr<const CompiledFormat>>(part.begin(), part.end()), header_file));
   }
 }
 

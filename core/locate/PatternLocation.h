@@ -101,11 +101,11 @@ class PatternLocationParser final : public LocationParser {
   FormatSet Candidates(std::string_view line) const;
 
   std::vector<std::shared_ptr<const CompiledFormat>> formats_;
-  pcre2_match_data_8* data_ = nullptr;  // the results of the last match
-  std::array<FormatSet, 256> by_start_{};  // the formats a line may begin with each byte in
-  std::array<FormatSet, 256> by_first_{};  // ... have each byte first after leading blanks
-  std::array<FormatSet, 256> by_last_{};   // ... and end with
-  std::array<FormatSet, 4> by_place_{};    // the formats of each PlaceIn
+  pcre2_match_data_8* data_ = nullptr;        // the results of the last match
+  std::array<FormatSet, 256> by_start_{};     // the formats a line may begin with each byte in
+  std::array<FormatSet, 256> by_first_{};     // ... have each byte first after leading blanks
+  std::array<FormatSet, 256> by_last_{};      // ... and end with
+  std::array<FormatSet, 4> by_place_{};       // the formats of each PlaceIn
   std::shared_ptr<std::string> header_file_;  // the file the last header named
 };
 

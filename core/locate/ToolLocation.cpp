@@ -187,9 +187,10 @@ std::optional<LineLocation> CMakeLocationParser::Parse(std::string_view line) {
     const std::size_t open = line.rfind(" (");
     if (open == std::string_view::npos) return std::nullopt;
     const std::string_view function = line.substr(open + 2, line.size() - open - 3);
-    const bool identifier = !function.empty() && function.find_first_not_of(
-                                                     "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrs"
-                                                     "tuvwxyz0123456789_") == std::string_view::npos;
+    const bool identifier =
+        !function.empty() && function.find_first_not_of(
+                                 "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrs"
+                                 "tuvwxyz0123456789_") == std::string_view::npos;
     const std::optional<TrailingPlace> frame =
         identifier ? ReadTrailingPlace(line.substr(2, open - 2)) : std::nullopt;
     if (!frame || frame->column != 0) return std::nullopt;

@@ -73,10 +73,10 @@ TEST(RuleFormatsTest, LocateRulesPlaceTheirLines) {
 // A rule with only a `file` group names the file for the lines after it that a rule without
 // one places.
 TEST(RuleFormatsTest, AFileRuleNamesTheFileOfTheLinesBelow) {
-  const std::vector<Placed> placed =
-      Deliver("\"^== (?<file>.+) ==$\",0,locate\r\n\"^  line (?<line>\\d+): (?<message>)\",0,locate\r\n",
-          "  line 1: before any file\n== lib/x.q ==\n  line 7: first\n  line 9: second\n"
-          "== y.q ==\n  line 2: third\n");
+  const std::vector<Placed> placed = Deliver(
+      "\"^== (?<file>.+) ==$\",0,locate\r\n\"^  line (?<line>\\d+): (?<message>)\",0,locate\r\n",
+      "  line 1: before any file\n== lib/x.q ==\n  line 7: first\n  line 9: second\n"
+      "== y.q ==\n  line 2: third\n");
   const std::vector<Placed> expected = {
       {"  line 1: before any file", "", 0, 0, ErrorSeverity::kNone, false},
       {"== lib/x.q ==", "", 0, 0, ErrorSeverity::kNone, false},

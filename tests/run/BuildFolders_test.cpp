@@ -100,7 +100,8 @@ TEST_F(BuildFoldersTest, NinjaInItsBuildFolder) {
   WriteFile(root + "src/bad.c", "int x = y;\n");
   WriteFile(root + "build/build.ninja",
             "rule cc\n  command = gcc -c $in -o $out\nbuild bad.o: cc ../src/bad.c\n");
-  EXPECT_EQ(Run("ninja -C build", root), (std::set<Found>{{"../src/bad.c", 1, root + "src/bad.c", ""}}));
+  EXPECT_EQ(Run("ninja -C build", root),
+            (std::set<Found>{{"../src/bad.c", 1, root + "src/bad.c", ""}}));
 }
 
 // `cd build && cmake ..`: CMake names its files relative to the source folder, the start
@@ -146,9 +147,8 @@ TEST_F(BuildFoldersTest, CargoWorkspaceMember) {
   WriteFile(root + "member/Cargo.toml",
             "[package]\nname = \"member\"\nversion = \"0.1.0\"\nedition = \"2021\"\n");
   WriteFile(root + "member/src/lib.rs", "pub fn f() -> i32 {\n    missing\n}\n");
-  const std::set<Found> found =
-      Run("CARGO_TARGET_DIR=" + root + "target cargo build --offline --color never",
-          root + "member");
+  const std::set<Found> found = Run(
+      "CARGO_TARGET_DIR=" + root + "target cargo build --offline --color never", root + "member");
   EXPECT_TRUE(found.contains({"member/src/lib.rs", 2, root + "member/src/lib.rs", ""}))
       << ::testing::PrintToString(found);
 }

@@ -122,8 +122,8 @@ QString PreviewModel::ToolTip(const PreviewLine& line) const {
   }
   const std::size_t row = static_cast<std::size_t>(&line - lines_.data());
   if (const std::optional<LineLocation>& place = places_[row]; place && place->source_line > 0) {
-    QString where = ToQt(place->source_file) + QLatin1Char(':') +
-                    QString::number(place->source_line);
+    QString where =
+        ToQt(place->source_file) + QLatin1Char(':') + QString::number(place->source_line);
     if (place->source_column > 0) where += QLatin1Char(':') + QString::number(place->source_column);
     tips << QStringLiteral("Names %1 (%2).").arg(where, ToQt(SeverityName(place->severity)));
   }

@@ -86,8 +86,9 @@ QVariant LogModel::data(const QModelIndex& index, int role) const {
         const std::vector<std::string> holding =
             ToolFoldersHolding(SplitStartDir(record->StartDir), record->SourceFile);
         if (holding.size() > 1) {
-          hint += QStringLiteral("\nIn %1 of the folders the build was working in; opens the one "
-                                 "entered last, %2")
+          hint += QStringLiteral(
+                      "\nIn %1 of the folders the build was working in; opens the one "
+                      "entered last, %2")
                       .arg(holding.size())
                       .arg(ToQt(holding.front()));
         }

@@ -80,6 +80,31 @@ TEST_F(FilterEditorPreviewTest, MarksARuleWithoutAction) {
   EXPECT_TRUE(Look(1, Qt::ToolTipRole).toString().isEmpty());
 }
 
+// A "locate" rule places the lines of its pattern, and the built-in formats place the others:
+// each placed line shows its severity's icon and its place in the tooltip. A pattern that does
+// not compile is named under the rule, with the offset of the fault.
+TEST_F(FilterEditorPreviewTest, ShowsEachLinesPlace) {
+  WriteFilter("L", "\"^\\[(?<severity>WRN)\\] (?<file>\\S+) @ (?<line>\\d+)\",0,locate\r\n");
+  Open("L", {"[WRN] src/a.q @ 12 careful", "main.c:3:4: error: y", "plain"});
+  EXPECT_EQ(Shown(), (QStringList{"[WRN] src/a.q @ 12 careful", "main.c:3:4: error: y", "plain"}));
+  EXPECT_TRUE(Look(0, Qt::DecorationRole).isValid());
+  EXPECT_TRUE(Look(0, Qt::ToolTipRole).toString().contains("Names src/a.q:12 (warning)."))
+      << Look(0, Qt::ToolTipRole).toString().toStdString();
+  EXPECT_TRUE(Look(1, Qt::ToolTipRole).toString().contains("Names main.c:3:4 (error)."));
+  EXPECT_FALSE(Look(2, Qt::DecorationRole).isValid());
+
+  Rules()->setCurrentRow(0);
+  RetypeRule("\"^(?<file>\\S+:(?<line>\\d+)\",0,locate");
+  const auto notes = [this] { return Part<QLabel>("RuleNotes")->text(); };
+  ASSERT_TRUE(
+      QTest::qWaitFor([&] { return notes().contains("missing closing parenthesis"); }, 3000))
+      << notes().toStdString();
+  EXPECT_TRUE(notes().contains("at offset")) << notes().toStdString();
+  // The bad rule places nothing; the built-in formats still do.
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !Look(0, Qt::DecorationRole).isValid(); }, 3000));
+  EXPECT_TRUE(Look(1, Qt::DecorationRole).isValid());
+}
+
 // Without output the preview says how to get some; "Paste" and Ctrl+V in the preview take the
 // clipboard's text as the output, split as a run splits it, until the next showing.
 TEST_F(FilterEditorPreviewTest, PastedTextTakesThePlaceOfTheOutput) {

@@ -27,6 +27,11 @@ class NavigationTest : public UiTest {
     std::filesystem::create_directories(root_ / "first src");
     std::filesystem::create_directories(root_ / "second src");
     WriteFile(root_ / "second src/MAIN.SRC", "int x;\n");
+    // both.c is in the two folders a make -j says it entered.
+    for (const char* folder : {"da", "db"}) {
+      std::filesystem::create_directories(root_ / folder);
+      WriteFile(root_ / (std::string(folder) + "/both.c"), "int y;\n");
+    }
     std::string root = root_.path();
     root.pop_back();
     ::setenv("VANTREL_NAV_ROOT", root.c_str(), 1);
@@ -37,7 +42,10 @@ class NavigationTest : public UiTest {
                      "[__Order__]\r\nCount=1\r\nItem0=Command1\r\n"
                      "[Command1]\r\nTitle=Compile\r\nUseCommand=1\r\n"
                      "Command=printf 'ERROR C202 IN LINE 12 OF MAIN.SRC: x\\nplain\\n"
-                     "ERROR C1 IN LINE 3 OF NOWHERE.SRC: y\\n'\r\n");
+                     "ERROR C1 IN LINE 3 OF NOWHERE.SRC: y\\ngone.c:3:1: error: z\\n"
+                     "make[1]: Entering directory \\047" +
+                     root_ / "da" + "\\047\\nmake[1]: Entering directory \\047" + root_ / "db" +
+                     "\\047\\nboth.c:1:5: error: w\\n'\r\nStartDir=" + root_.path() + "\r\n");
     // The stub editor writes its arguments, one a line, to args.txt once it has them all.
     std::filesystem::create_directories(root_ / "my editor");
     stub_ = root_ / "my editor/stub.sh";
@@ -121,6 +129,13 @@ TEST_F(NavigationTest, DoubleClickSaysWhyNothingStarts) {
     EXPECT_TRUE(dialogs_.started.empty());
     EXPECT_EQ(status->currentMessage().toStdString(), c.note);
   }
+  // A name of the tool's own that is found nowhere: the paths tried, the start folder's first.
+  status->clearMessage();
+  editor_->setEditText(QString::fromStdString(good));
+  DoubleClick(4);
+  EXPECT_TRUE(dialogs_.started.empty());
+  const std::string tried = status->currentMessage().toStdString();
+  EXPECT_TRUE(tried.starts_with("Can't find gone.c: tried " + root_ / "gone.c, ")) << tried;
   // A program that cannot be started is named.
   dialogs_.start_for_real = true;
   editor_->setEditText(QString::fromStdString(root_ / "missing-editor %FILE%"));
@@ -129,6 +144,20 @@ TEST_F(NavigationTest, DoubleClickSaysWhyNothingStarts) {
             "Can't start the editor: " + root_ / "missing-editor");
   EXPECT_TRUE(dialogs_.errors.empty());
   EXPECT_TRUE(dialogs_.warnings.empty());
+}
+
+// A name that is in two folders make entered opens in the one entered last, and the status bar
+// and the hint say so.
+TEST_F(NavigationTest, SeveralFoldersHoldingTheNameAreSaid) {
+  editor_->setEditText(QString::fromStdString("\"" + stub_ + "\" %FILE%"));
+  const QString hint = view_->model()->index(7, 0).data(Qt::ToolTipRole).toString();
+  EXPECT_TRUE(hint.contains("In 2 of the folders the build was working in")) << hint.toStdString();
+  DoubleClick(7);
+  ASSERT_EQ(dialogs_.started.size(), 1u);
+  ASSERT_EQ(dialogs_.started[0].arguments.size(), 1u);
+  EXPECT_EQ(dialogs_.started[0].arguments[0], root_ / "db/both.c");
+  const std::string note = form_->statusBar()->currentMessage().toStdString();
+  EXPECT_TRUE(note.starts_with("both.c is in 2 of the folders the build was working in")) << note;
 }
 
 // Shift+F10 opens the log's menu, as the Menu key and a right click do.
@@ -149,9 +178,9 @@ TEST_F(NavigationTest, FilterEditorPreviewsTheLastRun) {
   WhileModal([&] { Find<QPushButton>("EditFilterButton")->click(); }, editor,
              [&] { editor->findChild<QPushButton*>("CancelButton")->click(); });
   const QStringList shown = LogLines();
-  ASSERT_EQ(shown.size(), 5) << shown.join("|").toStdString();  // start, 3 lines, end
+  ASSERT_EQ(shown.size(), 9) << shown.join("|").toStdString();  // start, 7 lines, end
   std::vector<std::string> expected;
-  for (int i = 1; i <= 3; ++i) expected.push_back(shown[i].toStdString());
+  for (int i = 1; i <= 7; ++i) expected.push_back(shown[i].toStdString());
   EXPECT_EQ(editor->PreviewLines, expected);
 }
 
