@@ -49,7 +49,7 @@ void LocationChain::Add(std::unique_ptr<LocationParser> parser) {
 std::optional<LineLocation> LocationChain::Parse(std::string_view line) {
   if (make_directories_.Notice(line)) return std::nullopt;
   std::optional<LineLocation> location = ParseInChain(line);
-  if (location) make_directories_.Resolve(*location);
+  if (location) make_directories_.Resolve(*location, line);
   return location;
 }
 

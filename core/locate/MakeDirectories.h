@@ -23,14 +23,20 @@ class MakeDirectories {
   // and not yet left (LineLocation::folders), at most kMaxGiven, the most recently entered
   // first; leaves absolute names, names looked for under the source paths, and every place
   // outside such a folder alone.
-  void Resolve(LineLocation& place) const;
+  // make's own lines (`line`, "make[1]: *** [Makefile:2: all] Error 1") get only the folders
+  // that their level of make entered.
+  void Resolve(LineLocation& place, std::string_view line) const;
 
   static constexpr std::size_t kMaxGiven = 4;
 
  private:
   // Innermost last. A deque: at the depth limit the outermost is dropped for each folder
   // entered, in constant time.
-  std::deque<std::string> folders_;
+  struct Entered {
+    std::string folder;
+    int level;  // make's: "make[2]" is 2
+  };
+  std::deque<Entered> folders_;
   std::string given_;  // what Resolve gives, made again when folders_ changes
 };
 

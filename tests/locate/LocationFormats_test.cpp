@@ -165,6 +165,11 @@ TEST(LocationFormatsTest, FoldersOfMakeAndNinja) {
   EXPECT_EQ(folders_of("make[1]: Entering directory '/w/a'"), "(no place)");
   EXPECT_EQ(folders_of("make[1]: Entering directory '/w/b'"), "(no place)");
   EXPECT_EQ(folders_of("one.c:1:1: error: x"), "/w/b\n/w/a\n");
+  // make's own lines name a file of a folder their level entered, the top make's of none.
+  chain.Parse("make[2]: Entering directory '/w/b/c'");
+  EXPECT_EQ(folders_of("make[1]: *** [Makefile:2: all] Error 1"), "/w/b\n/w/a\n");
+  EXPECT_EQ(folders_of("make: *** [Makefile:4: a] Error 2"), "");
+  chain.Parse("make[2]: Leaving directory '/w/b/c'");
   EXPECT_EQ(folders_of("/abs/one.c:1:1: error: absolute names need none"), "");
   chain.Parse("make[1]: Leaving directory '/w/b'");
   EXPECT_EQ(folders_of("two.c:2:1: error: y"), "/w/a\n");
