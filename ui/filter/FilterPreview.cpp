@@ -9,6 +9,7 @@
 #include <QListView>
 #include <QMenu>
 #include <QPushButton>
+#include <QSize>
 #include <QVBoxLayout>
 #include <utility>
 
@@ -45,6 +46,9 @@ FilterPreview::FilterPreview(QWidget* parent) : QGroupBox(QStringLiteral("Previe
   preview_list_ = Named(new QListView(this), "PreviewList");
   preview_list_->setModel(model_);
   preview_list_->setUniformItemSizes(true);
+  // A placed line's severity icon no taller than its text, so rows keep the text's height.
+  const int icon = preview_list_->fontMetrics().height();
+  preview_list_->setIconSize(QSize(icon, icon));
   preview_list_->setEditTriggers(QAbstractItemView::NoEditTriggers);
   preview_list_->setContextMenuPolicy(Qt::CustomContextMenu);
   layout->addWidget(preview_list_, 1);
