@@ -67,9 +67,17 @@ LogPrinter::LogPrinter(const OutputLog& log, std::FILE* out, bool unfiltered, bo
       colour_(PrintsColour(colour, interactive_)) {}
 
 std::optional<std::string> LogPrinter::FoundPath(const TFileErrorView& error) const {
+  // A build names the same files again and again, and a file found nowhere costs a look through
+  // the folders below the start folder: each is looked for once.
+  std::string key(error.StartDir);
+  key.append(1, '\0').append(error.SourceFile);
+  if (const auto known = found_.find(key); known != found_.end()) return known->second;
   // Messages about unknown variables in the source paths are no output of the run.
   OutputLog quiet;
-  return LookForErrorFile(source_paths_, error.Copy(), quiet).file;
+  std::optional<std::string> found = LookForErrorFile(source_paths_, error.Copy(), quiet).file;
+  if (found_.size() == kMaxFound) found_.clear();
+  found_.emplace(std::move(key), found);
+  return found;
 }
 
 std::string LogPrinter::PathOf(const TFileErrorView& error) const {

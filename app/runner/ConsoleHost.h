@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -109,6 +110,9 @@ class LogPrinter : public OutputLog::Listener {
   bool colour_;
   std::string buffer_;
   std::vector<std::string> source_paths_;
+  // FoundPath's answers by start folder and name, at most kMaxFound.
+  static constexpr std::size_t kMaxFound = 4096;
+  mutable std::unordered_map<std::string, std::optional<std::string>> found_;
   std::function<void()> on_write_error_;
   int write_error_ = 0;
 };

@@ -64,23 +64,24 @@ class CompiledFormat {
   explicit CompiledFormat(const LocationFormat& format) : format_(format) {
     int code_error = 0;
     PCRE2_SIZE offset = 0;
-    code_ = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(format.pattern.data()),
-                          format.pattern.size(), PCRE2_DUPNAMES, &code_error, &offset, nullptr);
+    code_.reset(pcre2_compile(reinterpret_cast<PCRE2_SPTR>(format.pattern.data()),
+                              format.pattern.size(), PCRE2_DUPNAMES, &code_error, &offset,
+                              nullptr));
     if (!code_) throw PatternError(CompileError(format.name, code_error, offset));
     // Without a JIT (a system or build that has none) the same pattern is interpreted.
-    pcre2_jit_compile(code_, PCRE2_JIT_COMPLETE);
-    context_ = pcre2_match_context_create(nullptr);
+    pcre2_jit_compile(code_.get(), PCRE2_JIT_COMPLETE);
+    context_.reset(pcre2_match_context_create(nullptr));
     if (!context_) throw PatternError(format.name + ": out of memory");
-    pcre2_set_match_limit(context_, kMatchLimit);
-    pcre2_set_depth_limit(context_, kDepthLimit);
-    pcre2_pattern_info(code_, PCRE2_INFO_CAPTURECOUNT, &captures_);
+    pcre2_set_match_limit(context_.get(), kMatchLimit);
+    pcre2_set_depth_limit(context_.get(), kDepthLimit);
+    pcre2_pattern_info(code_.get(), PCRE2_INFO_CAPTURECOUNT, &captures_);
 
     std::uint32_t count = 0;
     std::uint32_t entry_size = 0;
     PCRE2_SPTR table = nullptr;
-    pcre2_pattern_info(code_, PCRE2_INFO_NAMECOUNT, &count);
-    pcre2_pattern_info(code_, PCRE2_INFO_NAMEENTRYSIZE, &entry_size);
-    pcre2_pattern_info(code_, PCRE2_INFO_NAMETABLE, &table);
+    pcre2_pattern_info(code_.get(), PCRE2_INFO_NAMECOUNT, &count);
+    pcre2_pattern_info(code_.get(), PCRE2_INFO_NAMEENTRYSIZE, &entry_size);
+    pcre2_pattern_info(code_.get(), PCRE2_INFO_NAMETABLE, &table);
     for (std::uint32_t i = 0; i < count; ++i) {
       const PCRE2_SPTR entry = table + static_cast<std::size_t>(i) * entry_size;
       const std::uint32_t number = (static_cast<std::uint32_t>(entry[0]) << 8) | entry[1];
@@ -98,10 +99,6 @@ class CompiledFormat {
                         format_.literal.find_first_of("\\.[]()*+?{}|^$") == std::string::npos;
     }
   }
-  ~CompiledFormat() {
-    pcre2_match_context_free(context_);
-    pcre2_code_free(code_);
-  }
   CompiledFormat(const CompiledFormat&) = delete;
   CompiledFormat& operator=(const CompiledFormat&) = delete;
 
@@ -114,8 +111,8 @@ class CompiledFormat {
   }
 
   bool Match(std::string_view line, pcre2_match_data* data) const {
-    return pcre2_match(code_, reinterpret_cast<PCRE2_SPTR>(line.data()), line.size(), 0, 0, data,
-                       context_) > 0;
+    return pcre2_match(code_.get(), reinterpret_cast<PCRE2_SPTR>(line.data()), line.size(), 0, 0,
+                       data, context_.get()) > 0;
   }
 
   // The text of the first group of `field` that took part in the last match into `data`.
@@ -133,9 +130,17 @@ class CompiledFormat {
   }
 
  private:
+  struct FreeCode {
+    void operator()(pcre2_code* code) const { pcre2_code_free(code); }
+  };
+  struct FreeContext {
+    void operator()(pcre2_match_context* context) const { pcre2_match_context_free(context); }
+  };
+
   LocationFormat format_;
-  pcre2_code* code_ = nullptr;
-  pcre2_match_context* context_ = nullptr;
+  // Owned here, so that a constructor that throws half way frees what it made.
+  std::unique_ptr<pcre2_code, FreeCode> code_;
+  std::unique_ptr<pcre2_match_context, FreeContext> context_;
   std::uint32_t captures_ = 0;
   std::array<std::vector<std::uint32_t>, kFieldCount> groups_;
   // Boyer-Moore-Horspool: a literal that begins with a blank or a letter would stop a plain

@@ -166,8 +166,14 @@ std::optional<LineLocation> PythonLocationParser::Parse(std::string_view line) {
     const std::string_view file = line.substr(kFrame.size(), file_end - kFrame.size());
     if (file.empty()) return std::nullopt;
     in_traceback_ = true;
-    frame_file_.assign(file);
     frame_line_ = *number;
+    // "<frozen runpy>", "<string>", "<stdin>": code with no file to open. The exception of a
+    // traceback that ends in such a frame names no place either.
+    if (file.starts_with('<') && file.ends_with('>')) {
+      frame_file_.clear();
+      return std::nullopt;
+    }
+    frame_file_.assign(file);
     // The message is the frame without its indent: File "x.py", line 12, in f
     return Located(file, *number, 0, ErrorSeverity::kNote, LeadingBlanks(line));
   }
@@ -177,7 +183,7 @@ std::optional<LineLocation> PythonLocationParser::Parse(std::string_view line) {
   // The first line that is neither a frame nor indented ends the traceback: the exception,
   // unless a new traceback begins.
   in_traceback_ = false;
-  if (line.starts_with(kTraceback)) return std::nullopt;
+  if (line.starts_with(kTraceback) || frame_file_.empty()) return std::nullopt;
   return Located(frame_file_, frame_line_, 0, ErrorSeverity::kError);
 }
 
