@@ -64,14 +64,24 @@ class BuildFoldersTest : public CommandRunnerTest {
   }
 };
 
-// Two sub-makes run at once under make -j, each in its folder; one name is in both folders.
+// Two sub-makes run at once under make -j, each in its folder; one name is in both folders. Each
+// sub-make waits for the other to have entered before it compiles, and to have compiled before it
+// leaves (bounded), so that every message comes while both folders are entered.
 TEST_F(BuildFoldersTest, MakeJobsInFoldersOfTheirOwn) {
   const std::string root = Root();
   WriteFile(root + "Makefile",
             "all: a b\n.PHONY: all a b\na:\n\t$(MAKE) -C a\nb:\n\t$(MAKE) -C b\n");
-  for (const char* sub : {"a", "b"}) {
+  const auto await = [](const std::string& marker) {
+    return "\ti=0; while [ ! -f " + marker +
+           " ] && [ $$i -lt 1000 ]; do sleep 0.01; i=$$((i+1)); done\n";
+  };
+  for (const std::string sub : {"a", "b"}) {
+    const std::string other = sub == "a" ? "b" : "a";
     std::filesystem::create_directories(root + sub);
-    WriteFile(root + sub + "/Makefile", std::string("all:\n\tgcc -c ") + sub + ".c shared.c\n");
+    WriteFile(root + sub + "/Makefile", "all:\n\ttouch ../" + sub + ".in\n" +
+                                            await("../" + other + ".in") + "\t-gcc -c " + sub +
+                                            ".c shared.c\n\ttouch ../" + sub + ".done\n" +
+                                            await("../" + other + ".done"));
   }
   WriteFile(root + "a/a.c", "int f(void) {\n  return y;\n}\n");
   WriteFile(root + "b/b.c", "\n\nint g(void) { return z; }\n");
