@@ -5,7 +5,9 @@
 #include <system_error>
 
 #include "common/ScopedFlag.h"
+#include "common/Text.h"
 #include "run/BuildThread.h"
+#include "run/CommandPieces.h"
 #include "run/ExpandEnvVars.h"
 
 namespace vantrel {
@@ -101,16 +103,12 @@ RunResult CommandRunner::RunOne(std::int32_t number, std::size_t position, std::
 
 RunResult CommandRunner::RunPieces(std::string command, const CommandValues& values,
                                    const std::string& start_dir) {
-  for (;;) {
+  std::vector<std::string> pieces = SplitCommandPieces(command);
+  // An empty command line still runs (and fails to start), as one piece.
+  if (pieces.empty()) pieces.push_back(std::move(command));
+  for (std::size_t index = 0; index < pieces.size(); ++index) {
     if (stopped_) return RunResult{RunOutcome::kStopped, 0};
-    std::string piece;
-    if (std::size_t semicolon = command.find(';'); semicolon != std::string::npos) {
-      piece = command.substr(0, semicolon);
-      command.erase(0, semicolon + 1);
-    } else {
-      piece = std::move(command);
-      command.clear();
-    }
+    const std::string& piece = pieces[index];
 
     std::unique_ptr<TBuildThread> worker;
     try {
@@ -144,12 +142,17 @@ RunResult CommandRunner::RunPieces(std::string command, const CommandValues& val
       // A child that could not be started, or that was suspended, has said so already; only a
       // return code is added.
       if (exit_code != 0) log_.Add("Error Code: " + std::to_string(exit_code));
+      // Of a line of several commands, the one that failed; the rest do not run.
+      if (pieces.size() > 1) {
+        log_.Add("Piece " + std::to_string(index + 1) + " of " + std::to_string(pieces.size()) +
+                 " failed: " + std::string(TrimBlanks(piece)));
+      }
       host_.RebuildView();
       if (start_failed) return RunResult{RunOutcome::kNotStarted, 0};
       return RunResult{RunOutcome::kFailed, exit_code};
     }
-    if (command.empty()) return RunResult{};
   }
+  return RunResult{};
 }
 
 void CommandRunner::LogStopped() {

@@ -48,8 +48,10 @@ TEST_F(CommandRunnerTest, ReportsAFailingReturnCodeAndStops) {
   std::int32_t n =
       Add("Fails", ChildCommand({"out:before\\n", "exit:3"}) + ";" + ChildCommand({"out:never"}));
   EXPECT_FALSE(runner_.RunCommand(n, {}));
-  EXPECT_EQ(Log(), (std::vector<std::string>{"Running Command: Fails", "before", "...Finished",
-                                             "Error Code: 3"}));
+  // The piece that failed is named, and the next does not run.
+  EXPECT_EQ(Log(), (std::vector<std::string>{
+                       "Running Command: Fails", "before", "...Finished", "Error Code: 3",
+                       "Piece 1 of 2 failed: " + ChildCommand({"out:before\\n", "exit:3"})}));
   EXPECT_TRUE(host_.red);
   EXPECT_EQ(host_.finished, std::vector<std::string>{"failed 3"});
 
