@@ -30,6 +30,10 @@ class QuietDialogs : public UserDialogs {
     std::fprintf(stderr, "warning: %s\n", qPrintable(text));
   }
   bool AskYesNo(QWidget*, const QString&, const QString&) override { return false; }
+  std::optional<QString> AskText(QWidget*, const QString&, const QString&,
+                                 const QString&) override {
+    return std::nullopt;
+  }
   std::optional<QString> PickFolder(QWidget*, const QString&, const QString&) override {
     return std::nullopt;
   }

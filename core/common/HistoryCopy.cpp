@@ -54,4 +54,34 @@ std::optional<std::size_t> CopyIntoHistory(std::string_view folder, std::string_
   return std::nullopt;
 }
 
+bool RenameWithHistory(std::string_view folder, std::string_view old_file,
+                       std::string_view new_file) {
+  const std::string from = std::string(folder) + std::string(old_file);
+  const std::string to = std::string(folder) + std::string(new_file);
+  if (!platform::FileExists(from) || !platform::CopyFileNoOverwrite(from, to)) return false;
+  platform::DeleteFileQuietly(from);
+  if (platform::FileExists(from)) {
+    platform::DeleteFileQuietly(to);
+    return false;
+  }
+  const std::string history = std::string(folder) + std::string(kHistoryFolder);
+  const std::string old_prefix = std::string(old_file) + "~";
+  for (const platform::DirectoryEntry& entry : platform::ListDirectory(history)) {
+    const std::string_view name = entry.name;
+    if (!name.starts_with(old_prefix) || !name.ends_with('~') || name.size() <= old_prefix.size()) {
+      continue;
+    }
+    const std::string_view number =
+        name.substr(old_prefix.size(), name.size() - old_prefix.size() - 1);
+    if (number.empty() || number.find_first_not_of("0123456789") != std::string_view::npos) {
+      continue;
+    }
+    const std::string old_copy = history + platform::kPathDelimiter + std::string(name);
+    const std::string new_copy = history + platform::kPathDelimiter + std::string(new_file) + "~" +
+                                 std::string(number) + "~";
+    if (platform::CopyFileNoOverwrite(old_copy, new_copy)) platform::DeleteFileQuietly(old_copy);
+  }
+  return true;
+}
+
 }  // namespace vantrel

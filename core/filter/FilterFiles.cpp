@@ -83,4 +83,10 @@ std::optional<std::string> DeleteFilterFile(std::string_view folder, std::string
   return path;
 }
 
+bool RenameFilterFile(std::string_view folder, std::string_view name, std::string_view target) {
+  if (!platform::IsPlainFileName(name) || !NewFilterNameAcceptable(folder, target)) return false;
+  const std::string path = FilterFilePath(name, folder);
+  return RenameWithHistory(folder, path.substr(folder.size()), FilterFileName(TrimBlanks(target)));
+}
+
 }  // namespace vantrel

@@ -55,4 +55,9 @@ std::string CreateFilterFile(std::string_view folder, std::string_view name);
 // of this system deletes nothing: std::nullopt then.
 std::optional<std::string> DeleteFilterFile(std::string_view folder, std::string_view name);
 
+// Renames the rule file of filter `name` in `folder` to the file of `target` (a new name:
+// NewFilterNameAcceptable), its history copies with it (RenameWithHistory). False when nothing
+// was renamed. The commands that name the filter are the project store's to update.
+bool RenameFilterFile(std::string_view folder, std::string_view name, std::string_view target);
+
 }  // namespace vantrel

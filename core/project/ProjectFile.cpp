@@ -36,27 +36,6 @@ std::optional<std::int32_t> CommandNumberOf(std::string_view section) {
   return ParseNumber(section.substr(7));
 }
 
-// The command list of a file in the current layout: the order section's items, each naming a
-// section Command<N> exactly (letter case aside) whose Title is not empty. "Command01" or
-// "Command 1" names no such section: taken as command 1, it would run [Command1], which the
-// item does not name.
-std::vector<CommandEntry> ReadOrderedCommands(const IniDocument& doc) {
-  std::vector<CommandEntry> list;
-  const SectionIndex values(doc);
-  const std::int32_t count = CountedKeys(doc, kOrderSection, "Count", "Item");
-  for (std::int32_t k = 0; k < count; ++k) {
-    std::string_view item =
-        values.Read(kOrderSection, Numbered("Item", static_cast<std::size_t>(k))).value_or("");
-    // Only an item naming a section Command<N> is a command: any other section would be run
-    // with the values of Command0.
-    std::optional<std::int32_t> number = CommandNumberOf(item);
-    if (!number || !EqualsNoCase(item, CommandSection(*number))) continue;
-    std::string_view title = values.Read(item, "Title").value_or("");
-    if (!title.empty()) list.push_back({std::string(title), *number});
-  }
-  return list;
-}
-
 // The layout version a file states: `Version` of the config section by the number rule, a
 // trailing ".0" (as other tools write it) ignored; 0 when missing or not a number.
 std::int32_t StatedVersion(const IniDocument& doc) {
@@ -86,6 +65,25 @@ bool HasCurrentLayoutOrder(const IniDocument& doc) {
 }
 
 }  // namespace
+
+// "Command01" or "Command 1" names no section Command<N> exactly: taken as command 1, it would
+// run [Command1], which the item does not name.
+std::vector<CommandEntry> ReadOrderedCommands(const IniDocument& doc) {
+  std::vector<CommandEntry> list;
+  const SectionIndex values(doc);
+  const std::int32_t count = CountedKeys(doc, kOrderSection, "Count", "Item");
+  for (std::int32_t k = 0; k < count; ++k) {
+    std::string_view item =
+        values.Read(kOrderSection, Numbered("Item", static_cast<std::size_t>(k))).value_or("");
+    // Only an item naming a section Command<N> is a command: any other section would be run
+    // with the values of Command0.
+    std::optional<std::int32_t> number = CommandNumberOf(item);
+    if (!number || !EqualsNoCase(item, CommandSection(*number))) continue;
+    std::string_view title = values.Read(item, "Title").value_or("");
+    if (!title.empty()) list.push_back({std::string(title), *number});
+  }
+  return list;
+}
 
 std::string CommandSection(std::int32_t number) { return "Command" + std::to_string(number); }
 

@@ -13,6 +13,7 @@
 
 #include "common/HistoryCopy.h"
 #include "project/FileSnapshot.h"
+#include "project/IniDocument.h"
 
 namespace vantrel {
 
@@ -51,6 +52,10 @@ struct CommandValues {
   bool UseCommand = true;
   bool IgnoreRetCode = false;
 };
+
+// The command list of a document in the current layout: the order section's items, each naming a
+// section Command<N> exactly (letter case aside) whose Title is not empty, in order.
+std::vector<CommandEntry> ReadOrderedCommands(const IniDocument& doc);
 
 // What loading a project asks of the main window. The model never depends on it; a headless
 // user passes nullptr.

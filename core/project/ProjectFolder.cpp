@@ -111,6 +111,14 @@ bool DeleteProjectFile(std::string_view project_dir, std::string_view name) {
   return !platform::FileExists(path);
 }
 
+bool RenameProjectFile(std::string_view project_dir, std::string_view name,
+                       std::string_view target) {
+  if (!IsListedProjectName(name) || !NewProjectNameAcceptable(project_dir, target)) return false;
+  const std::string file = ItemFileName(project_dir, name, kProjectExtension);
+  if (platform::IsReadOnlyFile(std::string(project_dir) + file)) return false;
+  return RenameWithHistory(project_dir, file, NewFileName(TrimBlanks(target)));
+}
+
 namespace {
 
 ProjectOfFile Refused(std::string reason) { return ProjectOfFile{{}, {}, std::move(reason)}; }

@@ -87,6 +87,12 @@ bool CopyProjectFile(std::string_view project_dir, std::string_view source,
 // of the project is left.
 bool DeleteProjectFile(std::string_view project_dir, std::string_view name);
 
+// Renames a project's file to the name `target` (a new name: NewProjectNameAcceptable), its
+// history copies with it (RenameWithHistory). A read-only file is not renamed. False when
+// nothing was renamed.
+bool RenameProjectFile(std::string_view project_dir, std::string_view name,
+                       std::string_view target);
+
 // A project named by its file, as on a program's command line: the file's folder (absolute,
 // ending with the delimiter) and the project's name (the file's name without ".ini", in any
 // letter case). When `file` (absolute, or relative to the current folder) names no existing

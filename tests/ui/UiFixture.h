@@ -48,6 +48,11 @@ class FakeDialogs : public UserDialogs {
     if (while_question_shows) while_question_shows();
     return answer_yes;
   }
+  std::optional<QString> AskText(QWidget*, const QString& caption, const QString& label,
+                                 const QString& initial) override {
+    text_requests.push_back({caption, label + QStringLiteral("|") + initial});
+    return text_answer;
+  }
   std::optional<QString> PickFolder(QWidget*, const QString& caption,
                                     const QString& start) override {
     folder_requests.push_back({caption, start});
@@ -81,6 +86,8 @@ class FakeDialogs : public UserDialogs {
   std::vector<Request> questions;
   std::function<void()> while_question_shows;
   bool answer_yes = false;
+  std::vector<Request> text_requests;  // text: "<label>|<initial>"
+  std::optional<QString> text_answer;
   std::vector<Request> folder_requests;
   std::optional<QString> folder_answer;
   std::vector<FileDialogRequest> save_requests;

@@ -3,6 +3,8 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFontDialog>
+#include <QInputDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 
 #include "platform/qt/Desktop.h"
@@ -56,6 +58,14 @@ void QtUserDialogs::ShowWarning(QWidget* owner, const QString& caption, const QS
 bool QtUserDialogs::AskYesNo(QWidget* owner, const QString& caption, const QString& text) {
   return QMessageBox::question(owner, caption, text, QMessageBox::Yes | QMessageBox::No,
                                QMessageBox::No) == QMessageBox::Yes;
+}
+
+std::optional<QString> QtUserDialogs::AskText(QWidget* owner, const QString& caption,
+                                              const QString& label, const QString& initial) {
+  bool ok = false;
+  QString text = QInputDialog::getText(owner, caption, label, QLineEdit::Normal, initial, &ok);
+  if (!ok) return std::nullopt;
+  return text;
 }
 
 std::optional<QString> QtUserDialogs::PickFolder(QWidget* owner, const QString& caption,

@@ -42,6 +42,10 @@ class UserDialogs {
   virtual void ShowWarning(QWidget* owner, const QString& caption, const QString& text) = 0;
   // A question box with Yes and No; true for Yes. Returns once the user has answered.
   virtual bool AskYesNo(QWidget* owner, const QString& caption, const QString& text) = 0;
+  // A one-line text box with `label`, preset with `initial` (selected); the text given, or
+  // std::nullopt when the user cancels.
+  virtual std::optional<QString> AskText(QWidget* owner, const QString& caption,
+                                         const QString& label, const QString& initial) = 0;
   // The folder picker (folders only, no "new folder" button), starting at `start` when that is
   // not empty. std::nullopt when the user cancels.
   virtual std::optional<QString> PickFolder(QWidget* owner, const QString& caption,
@@ -64,6 +68,8 @@ class QtUserDialogs : public UserDialogs {
   void ShowError(QWidget* owner, const QString& message) override;
   void ShowWarning(QWidget* owner, const QString& caption, const QString& text) override;
   bool AskYesNo(QWidget* owner, const QString& caption, const QString& text) override;
+  std::optional<QString> AskText(QWidget* owner, const QString& caption, const QString& label,
+                                 const QString& initial) override;
   std::optional<QString> PickFolder(QWidget* owner, const QString& caption,
                                     const QString& start) override;
   std::optional<QString> SaveFile(QWidget* owner, const FileDialogRequest& request) override;

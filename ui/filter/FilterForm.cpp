@@ -18,6 +18,7 @@
 #include "common/Text.h"
 #include "filter/FilterFiles.h"
 #include "filter/FilterRules.h"
+#include "filter/FilterUsers.h"
 #include "filter/RuleLine.h"
 #include "output/RuleFormats.h"
 #include "project/ListFiles.h"
@@ -311,6 +312,7 @@ void TFilterEditForm::EnterNewFilterMode() {
   ok_button_->setDefault(false);
   new_filter_->setDefault(true);
   delete_button_->setEnabled(false);
+  rename_button_->setEnabled(false);
   FilterComboBoxChange();
 }
 
@@ -347,6 +349,7 @@ void TFilterEditForm::LeaveNewFilterMode(const QString& caption) {
     filter_combo_->setEditable(false);
   }
   delete_button_->setEnabled(true);
+  rename_button_->setEnabled(true);
 }
 
 void TFilterEditForm::DeleteButtonClick() {
@@ -354,8 +357,17 @@ void TFilterEditForm::DeleteButtonClick() {
   if (new_filter_mode_ || index < 0) return;
   // A name that could reach outside the folder deletes nothing, and its entry stays. A failure
   // to delete is not reported; the entry stays gone until the next showing.
-  const std::optional<std::string> path =
-      DeleteFilterFile(FilterDir, ItemName(filter_combo_, index));
+  const std::string name = ItemName(filter_combo_, index);
+  const std::vector<FilterUser> users = CommandsUsingFilter(FilterDir, name);
+  QString question = QStringLiteral("Delete the filter \"%1\"?").arg(ShownName(name));
+  if (!users.empty()) {
+    question = QStringLiteral(
+                   "The filter \"%1\" is used by:\n\n%2\nDelete it anyway? These "
+                   "commands then name a filter that is gone.")
+                   .arg(ShownName(name), ToQt(FilterUsersText(users)));
+  }
+  if (!dialogs_.AskYesNo(this, QStringLiteral("Delete Filter"), question)) return;
+  const std::optional<std::string> path = DeleteFilterFile(FilterDir, name);
   if (!path) return;
   {
     const QSignalBlocker quiet(filter_combo_);
@@ -366,6 +378,37 @@ void TFilterEditForm::DeleteButtonClick() {
   // their pending changes went with the filter.
   if (*path == shown_path_) ShowRules({}, {}, {});
   FilterComboBoxClick();
+}
+
+void TFilterEditForm::RenameButtonClick() {
+  const int index = filter_combo_->currentIndex();
+  if (new_filter_mode_ || index < 0) return;
+  const std::string name = ItemName(filter_combo_, index);
+  const std::optional<QString> typed = dialogs_.AskText(
+      this, QStringLiteral("Rename Filter"),
+      QStringLiteral("New name of the filter \"%1\":").arg(ShownName(name)), ShownName(name));
+  if (!typed) return;
+  const std::string target(TrimBlanks(FromQt(*typed)));
+  if (target == name) return;
+  if (!RenameFilterFile(FilterDir, name, target)) {
+    throw AppError("Cannot rename the filter \"" + name + "\" to \"" + target +
+                   "\": the name is taken or cannot name a file in the project folder.");
+  }
+  if (shown_name_ == name) {
+    // The pending edits belong to the renamed file.
+    shown_path_ = FilterFilePath(target, FilterDir);
+    shown_name_ = target;
+  }
+  if (EqualsNoCase(CurrentFilter, name)) CurrentFilter = target;
+  FillChooser();
+  std::vector<std::string> names;
+  for (int i = 0; i < filter_combo_->count(); ++i) names.push_back(ItemName(filter_combo_, i));
+  {
+    const QSignalBlocker quiet(filter_combo_);
+    const std::optional<std::size_t> again = ReselectIndex(names, target);
+    filter_combo_->setCurrentIndex(again ? static_cast<int>(*again) : -1);
+  }
+  RenameFilterInProjects(FilterDir, name, target);
 }
 
 }  // namespace vantrel

@@ -96,7 +96,11 @@ class TFilterEditForm : public QDialog {
   void DeleteRuleClick();
   void ApplyButtonClick();
   void NewFilterClick();
+  // Asks first, naming the commands of the folder's projects that still use the filter.
   void DeleteButtonClick();
+  // Asks for the new name; the file and its history copies take it, every command of the
+  // folder's projects that named the filter names it now, and pending edits stay pending.
+  void RenameButtonClick();
 
   void EnterNewFilterMode();
   void ConfirmNewFilter();
@@ -149,6 +153,7 @@ class TFilterEditForm : public QDialog {
   QComboBox* filter_combo_ = nullptr;
   QPushButton* delete_button_ = nullptr;
   QPushButton* new_filter_ = nullptr;
+  QPushButton* rename_button_ = nullptr;
   RulePartsEditor* rule_parts_ = nullptr;
   QPushButton* apply_button_ = nullptr;
   QPushButton* ok_button_ = nullptr;

@@ -121,9 +121,11 @@ QWidget* TFilterEditForm::BuildRightPanel() {
   filter_combo_->setInsertPolicy(QComboBox::NoInsert);
   delete_button_ = DialogButton(filter_group, "DeleteButton", QStringLiteral("Delete"));
   new_filter_ = DialogButton(filter_group, "NewFilter", QStringLiteral("New Filter"));
+  rename_button_ = DialogButton(filter_group, "RenameButton", QStringLiteral("Rename..."));
   filter_layout->addWidget(filter_combo_, 0, 0, 1, 2);
   filter_layout->addWidget(delete_button_, 1, 0);
   filter_layout->addWidget(new_filter_, 1, 1);
+  filter_layout->addWidget(rename_button_, 2, 0);
   right_layout->addWidget(filter_group);
 
   rule_parts_ = new RulePartsEditor(right);
@@ -161,6 +163,7 @@ void TFilterEditForm::ConnectHandlers() {
   on(filter_combo_, &QComboBox::editTextChanged, &TFilterEditForm::FilterComboBoxChange);
   on(delete_button_, &QPushButton::clicked, &TFilterEditForm::DeleteButtonClick);
   on(new_filter_, &QPushButton::clicked, &TFilterEditForm::NewFilterClick);
+  on(rename_button_, &QPushButton::clicked, &TFilterEditForm::RenameButtonClick);
   on(rule_parts_, &RulePartsEditor::LineEdited, &TFilterEditForm::RuleLineEdited);
   on(apply_button_, &QPushButton::clicked, &TFilterEditForm::ApplyButtonClick);
   connect(ok_button_, &QPushButton::clicked, this, &QDialog::accept);

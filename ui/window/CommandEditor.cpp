@@ -55,7 +55,9 @@ CommandEditor::CommandEditor(CommandColumn column, CommandMenu menu, CommandPage
       [this](QPoint at) { menu_.CommandPopup->popup(column_.LhPanel->mapToGlobal(at)); });
   const auto move_up = [this] { ChangeCommands([this] { project_.MoveCommand(-1); }); };
   const auto move_down = [this] { ChangeCommands([this] { project_.MoveCommand(+1); }); };
-  const auto remove = [this] { ChangeCommands([this] { project_.DeleteCommand(); }); };
+  const auto remove = [this] {
+    if (ConfirmDeleteCommand()) ChangeCommands([this] { project_.DeleteCommand(); });
+  };
   actions.Connect(column_.MoveUpButton, &QPushButton::clicked, move_up);
   actions.Connect(column_.MoveDownButton, &QPushButton::clicked, move_down);
   actions.Connect(menu_.MoveUp, &QAction::triggered, move_up);
@@ -252,6 +254,14 @@ void CommandEditor::CommandTitleEditChange() {
 
 void CommandEditor::ChangeCommands(const std::function<void()>& change) {
   ChangeThenShow(change, [this] { ShowSelectedCommand(); });
+}
+
+bool CommandEditor::ConfirmDeleteCommand() {
+  if (!project_.Selected || *project_.Selected >= project_.Commands.size()) return false;
+  const std::string& title = project_.Commands[*project_.Selected].title;
+  return actions_.dialogs().AskYesNo(actions_.owner(), QStringLiteral("Delete Command"),
+                                     QStringLiteral("Delete the command \"%1\" of project \"%2\"?")
+                                         .arg(ToQt(title), ToQt(project_.ProjectName)));
 }
 
 void CommandEditor::NewCmdButtonClick() {

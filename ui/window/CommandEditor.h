@@ -63,6 +63,8 @@ class CommandEditor {
   // Runs a change of the command list and shows the list as the model has it afterwards, also
   // when the change failed half way.
   void ChangeCommands(const std::function<void()>& change);
+  // Asks before a command goes, naming it; false when the answer is No or none is selected.
+  bool ConfirmDeleteCommand();
   void NewCmdButtonClick();
   void DuplicateCommandClick();
   void ShowEditCommandPage();

@@ -32,6 +32,8 @@ ProjectBar::ProjectBar(TopBar bar, QLineEdit* project_dir_edit, QPushButton* set
                   [this] { DuplicateProjectButtonClick(); });
   actions.Connect(bar_.DeleteProjectButton, &QPushButton::clicked,
                   [this] { DeleteProjectButtonClick(); });
+  actions.Connect(bar_.RenameProjectButton, &QPushButton::clicked,
+                  [this] { RenameProjectButtonClick(); });
   actions.Connect(set_project_dir_button, &QPushButton::clicked,
                   [this] { SetProjectDirButtonClick(); });
 }
@@ -217,6 +219,13 @@ void ProjectBar::DeleteProjectButtonClick() {
   QComboBox* list = bar_.ProjectList;
   const int index = list->currentIndex();
   if (index < 0) return;
+  if (!actions_.dialogs().AskYesNo(
+          actions_.owner(), QStringLiteral("Delete Project"),
+          QStringLiteral("Delete the project \"%1\"? A copy of its file is kept in the folder "
+                         "\"__History\" of the project folder.")
+              .arg(ShownName(project_.ProjectName)))) {
+    return;
+  }
   if (!DeleteProjectFile(project_.ProjectDir, project_.ProjectName)) {
     actions_.dialogs().ShowWarning(actions_.owner(), ToQt(kDeleteFailedCaption),
                                    ToQt(kDeleteFailedMessage));
@@ -228,6 +237,22 @@ void ProjectBar::DeleteProjectButtonClick() {
     list->setCurrentIndex(index < list->count() ? index : index - 1);
   }
   ProjectListClick();
+}
+
+void ProjectBar::RenameProjectButtonClick() {
+  if (bar_.ProjectList->currentIndex() < 0 || project_.ProjectName.empty()) return;
+  const std::string name = project_.ProjectName;
+  const std::optional<QString> typed = actions_.dialogs().AskText(
+      actions_.owner(), QStringLiteral("Rename Project"),
+      QStringLiteral("New name of the project \"%1\":").arg(ShownName(name)), ShownName(name));
+  if (!typed) return;
+  const std::string target(TrimBlanks(FromQt(*typed)));
+  if (target == name) return;
+  if (!RenameProjectFile(project_.ProjectDir, name, target)) {
+    throw AppError("Cannot rename the project \"" + name + "\" to \"" + target +
+                   "\": the name is taken, cannot name a file, or the file is read-only.");
+  }
+  ScanAndSelect(target);
 }
 
 void ProjectBar::SetProjectDirButtonClick() {

@@ -55,7 +55,10 @@ class ProjectBar {
   void ProjectListChange();
   void NewProjectButtonClick();
   void DuplicateProjectButtonClick();
+  // Asks first, naming the project; its file goes into the history folder.
   void DeleteProjectButtonClick();
+  // Asks for the new name; the file and its history copies take it, and it stays selected.
+  void RenameProjectButtonClick();
   void SetProjectDirButtonClick();
   // Esc while a name is typed: both naming states end, nothing is created, and the list shows
   // the loaded project again.

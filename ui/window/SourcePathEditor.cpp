@@ -6,12 +6,13 @@
 #include <QPushButton>
 
 #include "common/Text.h"
+#include "ui/dialogs/UserDialogs.h"
 #include "ui/widgets/QtText.h"
 
 namespace vantrel {
 
 SourcePathEditor::SourcePathEditor(SourcePathPage page, ProjectFile& project, UserActions actions)
-    : page_(page), project_(project) {
+    : page_(page), project_(project), actions_(actions) {
   actions.Connect(page_.SourcePathEdit, &QLineEdit::textChanged,
                   [this] { SourcePathEditChange(); });
   actions.Connect(page_.AddPathButton, &QPushButton::clicked, [this] { AddPathButtonClick(); });
@@ -60,6 +61,11 @@ void SourcePathEditor::AddPathButtonClick() {
 void SourcePathEditor::DeletePathButtonClick() {
   const int row = page_.SourcePathList->currentRow();
   if (row < 0) return;
+  if (!actions_.dialogs().AskYesNo(actions_.owner(), QStringLiteral("Delete Source Path"),
+                                   QStringLiteral("Delete the source path \"%1\"?")
+                                       .arg(page_.SourcePathList->item(row)->text()))) {
+    return;
+  }
   ChangePaths([&] { project_.DeleteSourcePath(static_cast<std::size_t>(row)); },
               [&] {
                 // The entry that followed, else the new last one, else none.

@@ -32,6 +32,7 @@ class SourcePathEditor {
 
   SourcePathPage page_;
   ProjectFile& project_;
+  const UserActions actions_;
 };
 
 }  // namespace vantrel

@@ -121,8 +121,11 @@ TopBar BuildTopBar(QWidget* parent) {
       MakeButton(bar.TopPanel, "DuplicateProjectButton", QStringLiteral("Duplicate"));
   bar.DeleteProjectButton =
       MakeButton(bar.TopPanel, "DeleteProjectButton", QStringLiteral("Delete"));
+  bar.RenameProjectButton =
+      MakeButton(bar.TopPanel, "RenameProjectButton", QStringLiteral("Rename..."));
   bar.NewProjectButton = MakeButton(bar.TopPanel, "NewProjectButton", QStringLiteral("New"));
   layout->addWidget(bar.DuplicateProjectButton);
+  layout->addWidget(bar.RenameProjectButton);
   layout->addWidget(bar.DeleteProjectButton);
   layout->addSpacing(12);
   layout->addWidget(bar.NewProjectButton);

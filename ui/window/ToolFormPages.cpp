@@ -9,6 +9,7 @@
 #include <QListWidget>
 #include <QTabWidget>
 #include <QVBoxLayout>
+#include <vector>
 
 #include "editor/EditorCommand.h"
 #include "ui/widgets/WidgetMaking.h"
@@ -110,6 +111,17 @@ CommandPage BuildCommandPage(QTabWidget* pages) {
   filter->addWidget(page.EditFilterButton);
 
   layout->addStretch(1);
+  // Tab follows the fields from top to bottom; New and Delete come last, so that Tab out of the
+  // title never lands on Delete, where the next blank typed would press it.
+  const std::vector<QWidget*> tab_order = {
+      page.CommandTitleEdit,   page.CommandLineEdit,       page.SetCommandLineButton,
+      page.UseCommandCheckBox, page.IgnoreRetCodeCheckBox, page.InsertCmdOptionsButton,
+      page.InsertEnvVarButton, page.StartDirEdit,          page.SetStartDirButton,
+      page.FilterComboBox,     page.EditFilterButton,      page.NewCmdButton,
+      page.DeleteCmdButton};
+  for (std::size_t i = 1; i < tab_order.size(); ++i) {
+    QWidget::setTabOrder(tab_order[i - 1], tab_order[i]);
+  }
   return page;
 }
 

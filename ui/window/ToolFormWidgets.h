@@ -52,6 +52,7 @@ struct TopBar {
   QComboBox* ProjectList = nullptr;
   QPushButton* DuplicateProjectButton = nullptr;
   QPushButton* DeleteProjectButton = nullptr;
+  QPushButton* RenameProjectButton = nullptr;
   QPushButton* NewProjectButton = nullptr;
 };
 

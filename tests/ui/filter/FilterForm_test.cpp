@@ -238,7 +238,10 @@ TEST_F(FilterFormTest, DeleteChoosesTheNextOrThePreviousEntry) {
   const QStringList listed = Entries();
   ASSERT_EQ(listed.size(), 3);
 
+  dialogs_.answer_yes = true;
   Button("DeleteButton")->click();  // the first
+  ASSERT_EQ(dialogs_.questions.size(), 1u) << "asked first";
+  EXPECT_EQ(dialogs_.questions[0].text, "Delete the filter \"" + listed[0] + "\"?");
   EXPECT_FALSE(platform::FileExists(projects_ + listed[0].toStdString() + ".flt"));
   EXPECT_EQ(Entries(), (QStringList{listed[1], listed[2]}));
   EXPECT_EQ(Chooser()->currentText(), listed[1]);
@@ -263,9 +266,68 @@ TEST_F(FilterFormTest, DeleteRefusesAnUnsafeName) {
   WriteFilter(".", "\"dot\"\r\n");
   Open(".");
   ASSERT_EQ(Entries(), QStringList{"."});
+  dialogs_.answer_yes = true;
   Button("DeleteButton")->click();
   EXPECT_EQ(Entries(), QStringList{"."});
   EXPECT_TRUE(platform::FileExists(projects_ + "..flt"));
+}
+
+// A filter that commands use is deleted only after a question that names them (in every project
+// of the folder); No keeps it.
+TEST_F(FilterFormTest, DeleteNamesTheCommandsThatUseTheFilter) {
+  WriteFilter("Gcc", "\"a\"\r\n");
+  WriteProject("One",
+               "[__Order__]\r\nCount=2\r\nItem0=Command1\r\nItem1=Command2\r\n"
+               "[Command1]\r\nTitle=Build\r\nFilter=gcc\r\n"
+               "[Command2]\r\nTitle=Lint\r\nFilter=Other\r\n");
+  WriteProject("Two",
+               "[__Order__]\r\nCount=1\r\nItem0=Command4\r\n"
+               "[Command4]\r\nTitle=Test\r\nFilter=Gcc.flt\r\n");
+  Open("Gcc");
+  Button("DeleteButton")->click();
+  ASSERT_EQ(dialogs_.questions.size(), 1u);
+  EXPECT_EQ(dialogs_.questions[0].caption, "Delete Filter");
+  const QString& text = dialogs_.questions[0].text;
+  EXPECT_TRUE(text.startsWith("The filter \"Gcc\" is used by:")) << text.toStdString();
+  EXPECT_TRUE(text.contains("\"Build\" (in One)")) << text.toStdString();
+  EXPECT_TRUE(text.contains("\"Test\" (in Two)")) << text.toStdString();
+  EXPECT_FALSE(text.contains("Lint")) << text.toStdString();
+  EXPECT_TRUE(platform::FileExists(projects_ + "Gcc.flt"));
+  EXPECT_EQ(Entries(), QStringList{"Gcc"});
+}
+
+// Rename moves the file and its history copies, keeps pending edits pending for the new file,
+// and every command in the folder's projects that named the filter names the new one.
+TEST_F(FilterFormTest, RenameFollowsIntoEveryCommand) {
+  WriteFilter("Gcc", "\"a\"\r\n");
+  WriteFilter("Taken", "\"t\"\r\n");
+  std::filesystem::create_directories(projects_ + "__History");
+  WriteFile(projects_ + "__History/Gcc.flt~1~", "old");
+  WriteProject("One",
+               "[__Order__]\r\nCount=2\r\nItem0=Command1\r\nItem1=Command2\r\n"
+               "[Command1]\r\nTitle=Build\r\nFilter=gcc\r\n"
+               "[Command2]\r\nTitle=Lint\r\nFilter=Taken\r\n");
+  Open("Gcc");
+  RetypeRule("\"edited\"");
+  ASSERT_TRUE(Enabled("ApplyButton"));
+
+  dialogs_.text_answer = QStringLiteral("taken");
+  Button("RenameButton")->click();
+  ASSERT_EQ(dialogs_.errors.size(), 1u) << "a taken name renames nothing";
+  EXPECT_TRUE(platform::FileExists(projects_ + "Gcc.flt"));
+
+  dialogs_.text_answer = QStringLiteral("Compiler");
+  Button("RenameButton")->click();
+  EXPECT_EQ(dialogs_.errors.size(), 1u);
+  EXPECT_FALSE(platform::FileExists(projects_ + "Gcc.flt"));
+  EXPECT_EQ(Filter("Compiler"), "\"a\"\r\n");
+  EXPECT_TRUE(platform::FileExists(projects_ + "__History/Compiler.flt~1~"));
+  EXPECT_EQ(Stored("One", "Command1", "Filter"), "Compiler");
+  EXPECT_EQ(Stored("One", "Command2", "Filter"), "Taken");
+  EXPECT_EQ(Chooser()->currentText(), "Compiler");
+  Button("ApplyButton")->click();
+  EXPECT_EQ(Filter("Compiler"), std::string(kFilterHeader) + "\"edited\"\r\n");
+  EXPECT_FALSE(platform::FileExists(projects_ + "Gcc.flt"));
 }
 
 // A filter that cannot be read shows the error and keeps the list, with nothing to apply; a

@@ -123,6 +123,13 @@ TEST_F(CommandEditingTest, EachFieldEditIsWrittenOnceWithABackup) {
 // selection and leaves the stale order key beyond Count.
 TEST_F(CommandEditingTest, DeleteAndNewReuseTheFreedNumber) {
   Select(1);
+  // Delete asks first, naming the command; No keeps it.
+  Find<QPushButton>("DeleteCmdButton")->click();
+  ASSERT_EQ(dialogs_.questions.size(), 1u);
+  EXPECT_EQ(dialogs_.questions[0].caption, "Delete Command");
+  EXPECT_EQ(dialogs_.questions[0].text, "Delete the command \"Clean\" of project \"Build\"?");
+  EXPECT_EQ(CommandTitles(), QStringList({"Build", "Clean", "Test"}));
+  dialogs_.answer_yes = true;
   Find<QPushButton>("DeleteCmdButton")->click();
   EXPECT_EQ(CommandTitles(), QStringList({"Build", "Test"}));
   EXPECT_EQ(Commands()->currentRow(), 1);
@@ -144,6 +151,7 @@ TEST_F(CommandEditingTest, DeleteAndNewReuseTheFreedNumber) {
 
 // Deleting down to nothing leaves the fields empty and disabled, and Run disabled.
 TEST_F(CommandEditingTest, DeletingEveryCommandDisablesTheFields) {
+  dialogs_.answer_yes = true;
   Select(2);
   Focus(Commands());
   for (int left = 2; left >= 0; --left) {
@@ -157,6 +165,36 @@ TEST_F(CommandEditingTest, DeletingEveryCommandDisablesTheFields) {
   EXPECT_FALSE(Find<QPushButton>("RunButton")->isEnabled());
   EXPECT_FALSE(Find<QPushButton>("RunAllButton")->isEnabled());
   EXPECT_EQ(Stored("Build", "__Order__", "Count"), "0");
+}
+
+// Tab follows the fields: out of the title into the command line, whose blanks then type text;
+// New and Delete come after every field.
+TEST_F(CommandEditingTest, TabOrderNeverLandsOnDeleteBetweenFields) {
+  Select(0);
+  Find<QTabWidget>("PageControl")->setCurrentWidget(Find<QWidget>("ConfigTab"));
+  auto* title = Find<QLineEdit>("CommandTitleEdit");
+  auto* line = Find<QLineEdit>("CommandLineEdit");
+  Focus(title);
+  QTest::keyClick(title, Qt::Key_Tab);
+  ASSERT_EQ(QApplication::focusWidget(), line)
+      << QApplication::focusWidget()->objectName().toStdString() << " "
+      << QApplication::focusWidget()->metaObject()->className();
+  line->selectAll();
+  QTest::keyClicks(line, "make -k");
+  EXPECT_EQ(CommandTitles(), QStringList({"Build", "Clean", "Test"}));
+  EXPECT_EQ(Stored("Build", "Command1", "Command"), "make -k");
+  EXPECT_TRUE(dialogs_.questions.empty());
+  // Every focusable control from the title on comes before Delete.
+  QWidget* at = title;
+  QStringList order;
+  for (int i = 0; i < 14 && at; ++i, at = at->nextInFocusChain()) {
+    if (at->focusPolicy() & Qt::TabFocus) order << at->objectName();
+  }
+  const qsizetype delete_at = order.indexOf("DeleteCmdButton");
+  ASSERT_GE(delete_at, 0) << order.join(',').toStdString();
+  for (const char* field : {"CommandLineEdit", "StartDirEdit", "FilterComboBox"}) {
+    EXPECT_LT(order.indexOf(field), delete_at) << field;
+  }
 }
 
 // Duplicate copies the shown texts under "Copy of " with a new number, but not the flags.

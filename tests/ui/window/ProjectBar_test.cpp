@@ -122,6 +122,12 @@ TEST_F(ProjectBarTest, DeleteSelectsTheNeighbourAndDelKeyOnlyWhenPickOnly) {
   PickProject(names[1]);
 
   Find<QPushButton>("DeleteProjectButton")->click();
+  ASSERT_EQ(dialogs_.questions.size(), 1u) << "asked first";
+  EXPECT_EQ(dialogs_.questions[0].caption, "Delete Project");
+  EXPECT_TRUE(dialogs_.questions[0].text.startsWith("Delete the project \"" + names[1] + "\"?"));
+  EXPECT_EQ(ProjectEntries(), names) << "No keeps it";
+  dialogs_.answer_yes = true;
+  Find<QPushButton>("DeleteProjectButton")->click();
   EXPECT_FALSE(platform::FileExists(projects_ + names[1].toStdString() + ".ini"));
   EXPECT_EQ(ProjectEntries(), QStringList({names[0], names[2]}));
   EXPECT_EQ(List()->currentText(), names[2]);
@@ -148,6 +154,7 @@ TEST_F(ProjectBarTest, ReadOnlyProjectIsKeptWithAWarning) {
   PickProject("Locked");
   std::filesystem::permissions(projects_ + "Locked.ini", std::filesystem::perms::owner_read |
                                                              std::filesystem::perms::group_read);
+  dialogs_.answer_yes = true;
   Find<QPushButton>("DeleteProjectButton")->click();
   ASSERT_EQ(dialogs_.warnings.size(), 1u);
   EXPECT_EQ(dialogs_.warnings[0].caption, "Warning");
@@ -163,6 +170,7 @@ TEST_F(ProjectBarTest, DeletingTheLastProjectEmptiesAndDisablesTheCommandArea) {
   StartInProjects();
   ASSERT_EQ(CommandTitles().size(), 3);
 
+  dialogs_.answer_yes = true;
   Find<QPushButton>("DeleteProjectButton")->click();
   EXPECT_TRUE(ProjectEntries().isEmpty());
   EXPECT_EQ(form_->windowTitle(), "Vantrel");
@@ -224,6 +232,7 @@ TEST_F(ProjectBarTest, FileNamesTravelAsTheirBytes) {
                                                      "bung"));
   EXPECT_EQ(CommandTitles(), QStringList({"Build", "Clean", "Test"}));
 
+  dialogs_.answer_yes = true;
   Focus(List());
   QTest::keyClick(List(), Qt::Key_Delete);
   EXPECT_FALSE(platform::FileExists(projects_ + latin1 + ".ini"));
@@ -305,6 +314,37 @@ TEST(WrappablePathsTest, EverySeparatorMayBreak) {
   EXPECT_EQ(wrappable.count(QChar(0x200B)), 5);
   EXPECT_EQ(QString(wrappable).remove(QChar(0x200B)), path);
   EXPECT_TRUE(wrappable.contains(QStringLiteral("/\u200Bhome/\u200Buser")));
+}
+
+// Rename gives the file and its history copies the new name and keeps the project selected; a
+// name that is taken (letter case aside) renames nothing and says why.
+TEST_F(ProjectBarTest, RenameMovesTheFileAndItsBackups) {
+  WriteProject("Alpha", kThreeCommands);
+  WriteProject("Other", "");
+  StartInProjects();
+  PickProject("Alpha");
+  QTest::keyClicks(Find<QLineEdit>("CommandLineEdit"), " -j2");  // takes a backup
+  ASSERT_EQ(Backups("Alpha"), 1);
+
+  auto* rename = Find<QPushButton>("RenameProjectButton");
+  dialogs_.text_answer = QStringLiteral("other");
+  rename->click();
+  ASSERT_EQ(dialogs_.text_requests.size(), 1u);
+  EXPECT_EQ(dialogs_.text_requests[0].text, "New name of the project \"Alpha\":|Alpha");
+  ASSERT_EQ(dialogs_.errors.size(), 1u);
+  EXPECT_TRUE(dialogs_.errors[0].startsWith("Cannot rename the project \"Alpha\" to \"other\""));
+  EXPECT_TRUE(platform::FileExists(projects_ + "Alpha.ini"));
+
+  dialogs_.text_answer = QStringLiteral(" Beta ");
+  rename->click();
+  EXPECT_FALSE(platform::FileExists(projects_ + "Alpha.ini"));
+  EXPECT_EQ(Stored("Beta", "Command1", "Command"), "make -j2");
+  EXPECT_EQ(Backups("Beta"), 1) << "the history copy follows the file";
+  EXPECT_EQ(Backups("Alpha"), 0);
+  EXPECT_EQ(ProjectEntries(), QStringList({"Beta", "Other"}));
+  EXPECT_EQ(List()->currentText(), "Beta");
+  EXPECT_EQ(form_->windowTitle(), "Beta - Vantrel");
+  EXPECT_EQ(CommandTitles(), QStringList({"Build", "Clean", "Test"}));
 }
 
 }  // namespace

@@ -77,6 +77,11 @@ TEST_F(SourcePathsTest, DelInTheEditDeletesTheSelectedPath) {
   QTest::keyClick(edit_, Qt::Key_Home);
   const int backups = Backups("Build");
   QTest::keyClick(edit_, Qt::Key_Delete);
+  ASSERT_EQ(dialogs_.questions.size(), 1u) << "asked first";
+  EXPECT_EQ(dialogs_.questions[0].text, "Delete the source path \"/a\"?");
+  EXPECT_EQ(Shown(), QStringList({"/a", "/b", "/c"})) << "No keeps it";
+  dialogs_.answer_yes = true;
+  QTest::keyClick(edit_, Qt::Key_Delete);
   EXPECT_EQ(edit_->text(), "keep");
   EXPECT_EQ(Shown(), QStringList({"/b", "/c"}));
   EXPECT_EQ(Find<QListWidget>("SourcePathList")->currentRow(), 0);
