@@ -29,6 +29,7 @@ class QuietDialogs : public UserDialogs {
   void ShowWarning(QWidget*, const QString&, const QString& text) override {
     std::fprintf(stderr, "warning: %s\n", qPrintable(text));
   }
+  void ShowInformation(QWidget*, const QString&, const QString&) override {}
   bool AskYesNo(QWidget*, const QString&, const QString&) override { return false; }
   std::optional<QString> AskText(QWidget*, const QString&, const QString&,
                                  const QString&) override {

@@ -1,6 +1,7 @@
 #include "editor/EditorCommand.h"
 
 #include <filesystem>
+#include <iterator>
 
 #include "common/Text.h"
 #include "platform/FileSystem.h"
@@ -33,16 +34,40 @@ EditorCommand SplitEditorCommand(std::string_view editor_template) {
 }
 
 std::vector<std::string> DefaultEditorCommands() {
-  return {
-      "C:\\cw32\\cw32.exe %FILE% -g%LINE%",
-      "\"C:\\Program Files\\UltraEdit\\uedit32.exe\" \"%FILE%\" -l%LINE%",
-      "code -g %FILE%:%LINE%:%COLUMN%",
-      "kate -l %LINE% -c %COLUMN% %FILE%",
-      "gedit +%LINE%:%COLUMN% %FILE%",
-      "emacsclient -n +%LINE%:%COLUMN% %FILE%",
-      "gvim +%LINE% %FILE%",
-      "qtcreator -client %FILE%:%LINE%:%COLUMN%",
-  };
+  std::vector<std::string> commands;
+  if (platform::kWindowsPaths) {
+    commands = {
+        "C:\\cw32\\cw32.exe %FILE% -g%LINE%",
+        "\"C:\\Program Files\\UltraEdit\\uedit32.exe\" \"%FILE%\" -l%LINE%",
+        "notepad++ -n%LINE% -c%COLUMN% %FILE%",
+    };
+  }
+  for (const char* command : {
+           "code -g %FILE%:%LINE%:%COLUMN%",
+           "codium -g %FILE%:%LINE%:%COLUMN%",
+           "subl %FILE%:%LINE%:%COLUMN%",
+           "kate -l %LINE% -c %COLUMN% %FILE%",
+           "gedit +%LINE%:%COLUMN% %FILE%",
+           "emacsclient -n +%LINE%:%COLUMN% %FILE%",
+           "gvim +%LINE% %FILE%",
+           "geany -l %LINE% %FILE%",
+           "qtcreator -client %FILE%:%LINE%:%COLUMN%",
+       }) {
+    commands.emplace_back(command);
+  }
+  return commands;
+}
+
+std::vector<std::string> OfferedEditorCommands(
+    const std::function<bool(const std::string& program)>& installed) {
+  std::vector<std::string> found;
+  std::vector<std::string> others;
+  for (std::string& command : DefaultEditorCommands()) {
+    (installed(SplitEditorCommand(command).program) ? found : others).push_back(std::move(command));
+  }
+  found.insert(found.end(), std::make_move_iterator(others.begin()),
+               std::make_move_iterator(others.end()));
+  return found;
 }
 
 std::optional<EditorLaunch> PrepareEditorLaunch(std::string_view editor_template,

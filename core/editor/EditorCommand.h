@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -22,8 +23,14 @@ struct EditorCommand {
 };
 EditorCommand SplitEditorCommand(std::string_view editor_template);
 
-// The designed entries of the editor list, then common editors of this platform.
+// The designed entries of the editor list, then common editors; the entries that name a
+// Windows path ("C:\\...") only where paths are Windows paths.
 std::vector<std::string> DefaultEditorCommands();
+
+// The editor list as offered: DefaultEditorCommands whose program `installed` says is on this
+// system first, then the others, each group in its designed order.
+std::vector<std::string> OfferedEditorCommands(
+    const std::function<bool(const std::string& program)>& installed);
 
 // What to start for a double click: the program and its arguments. The parameter text is split
 // into arguments first (blanks separate, double quotes group) and "%FILE%", "%LINE%" and

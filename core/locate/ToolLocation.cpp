@@ -251,7 +251,9 @@ std::optional<LineLocation> MakeLocationParser::Parse(std::string_view line) {
     if (!number || at >= target.size() || target[at] != ':') continue;
     const std::string_view file = target.substr(0, colon);
     if (!MayNameFile(file)) return std::nullopt;
-    return Located(file, *number, 0, ErrorSeverity::kError);
+    // make's own summary of a failed recipe: a note beside the compiler's errors, so that the
+    // error count says how many the compiler found.
+    return Located(file, *number, 0, ErrorSeverity::kNote);
   }
   return std::nullopt;
 }

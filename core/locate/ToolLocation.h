@@ -82,8 +82,8 @@ class CMakeLocationParser final : public LocationParser {
 };
 
 // GNU make's failing recipe: "make: *** [Makefile:12: target] Error 1", also from "make[1]",
-// "gmake", "/usr/bin/make" and the like. (Make's own "Makefile:12: ..." lines are the GNU
-// format.)
+// "gmake", "/usr/bin/make" and the like, located as a note (the errors are the compiler's).
+// (Make's own "Makefile:12: ..." lines are the GNU format.)
 class MakeLocationParser final : public LocationParser {
  public:
   std::optional<LineLocation> Parse(std::string_view line) override;

@@ -109,4 +109,13 @@ std::vector<std::string> SplitCommandPieces(std::string_view line, Shell shell) 
   return pieces;
 }
 
+std::string JoinCommandPieces(const std::vector<std::string>& pieces) {
+  std::string line;
+  for (const std::string& piece : pieces) {
+    if (!line.empty()) line += "; ";
+    line += piece;
+  }
+  return line;
+}
+
 }  // namespace vantrel

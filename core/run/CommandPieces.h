@@ -22,4 +22,8 @@ inline constexpr Shell kThisShell = Shell::kPosix;
 #endif
 std::vector<std::string> SplitCommandPieces(std::string_view line, Shell shell = kThisShell);
 
+// The stored command line of `pieces`, each as written, joined by "; ": what SplitCommandPieces
+// cuts into the same pieces again (a piece that holds a ";" of its own is cut there too).
+std::string JoinCommandPieces(const std::vector<std::string>& pieces);
+
 }  // namespace vantrel

@@ -2,6 +2,7 @@
 
 #include <QClipboard>
 #include <QDesktopServices>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QProcess>
 #include <QStandardPaths>
@@ -20,7 +21,11 @@ std::optional<std::string> DocumentsFolder() {
 void OpenWithDesktop(const std::string& target) {
   // The desktop's answer is not the user's concern: a missing browser or mail program shows
   // itself.
-  QDesktopServices::openUrl(QUrl(QString::fromStdString(target)));
+  const QString text = QString::fromStdString(target);
+  // A file's path opens as a file, whatever characters it holds.
+  QDesktopServices::openUrl(QFileInfo(text).isAbsolute() && QFileInfo::exists(text)
+                                ? QUrl::fromLocalFile(text)
+                                : QUrl(text));
 }
 
 void SetClipboardText(const std::string& text) {
@@ -33,6 +38,16 @@ bool StartDetached(const std::string& program, const std::vector<std::string>& a
   for (const std::string& argument : arguments) list << QString::fromStdString(argument);
   // The argument list form never goes through a shell.
   return QProcess::startDetached(QString::fromStdString(program), list);
+}
+
+bool IsInstalledProgram(const std::string& program) {
+  const QString name = QString::fromStdString(program);
+  if (name.isEmpty()) return false;
+  if (name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\\'))) {
+    const QFileInfo file(name);
+    return file.isFile() && file.isExecutable();
+  }
+  return !QStandardPaths::findExecutable(name).isEmpty();
 }
 
 }  // namespace vantrel::platform

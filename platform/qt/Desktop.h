@@ -13,12 +13,15 @@ namespace vantrel::platform {
 // The user's documents folder as the desktop names it; std::nullopt when it names none.
 std::optional<std::string> DocumentsFolder();
 
-// Hands `target` (a web address or a mailto: link) to the program the desktop uses for it.
-// Nothing is reported when that fails.
+// Hands `target` (a web address, a mailto: link, or the absolute path of a file) to the program
+// the desktop uses for it. Nothing is reported when that fails.
 void OpenWithDesktop(const std::string& target);
 
 // Puts `text` on the clipboard as plain text.
 void SetClipboardText(const std::string& text);
+
+// Whether `program` can be started: a path naming an executable file, or a name found on PATH.
+bool IsInstalledProgram(const std::string& program);
 
 // Starts `program` with `arguments` and does not wait for it. No shell is involved: each argument
 // reaches the program exactly as given, whatever blanks, quotes or shell characters it holds. A

@@ -31,8 +31,17 @@ class FormSettings {
   // not only the first: a hidden window that Qt positioned by its frame (as a dialog centred on
   // its parent is) is shown again lower and further right by the size of its frame on X11
   // window managers, since Qt then takes its client position for its frame's.
-  void RestorePlacement(QWidget& window) const;
+  // A placement larger than the screen it lands on (stored under another scale factor or
+  // screen) is made to fit it (FitIntoScreen). False when none was stored.
+  bool RestorePlacement(QWidget& window) const;
   void StorePlacement(const QWidget& window);
+
+  // Brings a window wholly inside the available area of its screen: no larger than that area
+  // (and no smaller than the window's minimum) and moved inside it.
+  static void FitIntoScreen(QWidget& window);
+  // The placement of a window that has none stored: `share` of the available area of its
+  // screen in each direction, centred on it.
+  static void PlaceOnScreen(QWidget& window, double share);
 
  private:
   mutable QSettings settings_;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "platform/FileSystem.h"
@@ -51,18 +52,27 @@ TEST(EditorCommandTest, FillsPlaceholdersInsideEachArgument) {
   EXPECT_FALSE(PrepareEditorLaunch(" vi %FILE%", "f", 1, 1));  // no program name
 }
 
-TEST(EditorCommandTest, DesignedEntriesComeFirstThenThisPlatformsEditors) {
-  EXPECT_EQ(DefaultEditorCommands(),
-            (std::vector<std::string>{
-                "C:\\cw32\\cw32.exe %FILE% -g%LINE%",
-                "\"C:\\Program Files\\UltraEdit\\uedit32.exe\" \"%FILE%\" -l%LINE%",
-                "code -g %FILE%:%LINE%:%COLUMN%",
-                "kate -l %LINE% -c %COLUMN% %FILE%",
-                "gedit +%LINE%:%COLUMN% %FILE%",
-                "emacsclient -n +%LINE%:%COLUMN% %FILE%",
-                "gvim +%LINE% %FILE%",
-                "qtcreator -client %FILE%:%LINE%:%COLUMN%",
-            }));
+// Windows paths are offered only where paths are Windows paths; the editors found come first,
+// each group in the designed order.
+TEST(EditorCommandTest, InstalledEditorsComeFirstAndWindowsPathsOnlyOnWindows) {
+  const std::vector<std::string> all = DefaultEditorCommands();
+  const bool any_drive_path = std::any_of(all.begin(), all.end(), [](const std::string& entry) {
+    return entry.find("C:\\") != std::string::npos;
+  });
+  EXPECT_EQ(any_drive_path, platform::kWindowsPaths);
+  EXPECT_NE(std::find(all.begin(), all.end(), "code -g %FILE%:%LINE%:%COLUMN%"), all.end());
+
+  const std::vector<std::string> offered = OfferedEditorCommands(
+      [](const std::string& program) { return program == "gvim" || program == "kate"; });
+  ASSERT_EQ(offered.size(), all.size());
+  EXPECT_EQ(offered[0], "kate -l %LINE% -c %COLUMN% %FILE%");
+  EXPECT_EQ(offered[1], "gvim +%LINE% %FILE%");
+  std::vector<std::string> rest(offered.begin() + 2, offered.end());
+  std::vector<std::string> expected_rest;
+  for (const std::string& entry : all) {
+    if (entry.find("kate") != 0 && entry.find("gvim") != 0) expected_rest.push_back(entry);
+  }
+  EXPECT_EQ(rest, expected_rest);
 }
 
 // Whether `found` is the file `expected`. POSIX gives the name as it is on disk; Windows finds a

@@ -43,6 +43,9 @@ class FakeDialogs : public UserDialogs {
     warnings.push_back({caption, text});
     if (while_warning_shows) while_warning_shows();  // e.g. the event loop a modal box runs
   }
+  void ShowInformation(QWidget*, const QString& caption, const QString& text) override {
+    informations.push_back({caption, text});
+  }
   bool AskYesNo(QWidget*, const QString& caption, const QString& text) override {
     questions.push_back({caption, text});
     if (while_question_shows) while_question_shows();
@@ -83,6 +86,7 @@ class FakeDialogs : public UserDialogs {
   std::vector<QString> errors;
   std::vector<Request> warnings;
   std::function<void()> while_warning_shows;
+  std::vector<Request> informations;
   std::vector<Request> questions;
   std::function<void()> while_question_shows;
   bool answer_yes = false;

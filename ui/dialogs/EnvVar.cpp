@@ -1,6 +1,7 @@
 #include "ui/dialogs/EnvVar.h"
 
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
 #include <QScrollBar>
@@ -45,7 +46,14 @@ TEnvForm::TEnvForm(QWidget* parent) : QDialog(parent) {
   layout->setSpacing(kListToButtons);
   env_list_ = Named(new QListWidget(this), "EnvList");
   env_list_->setSelectionMode(QAbstractItemView::SingleSelection);
-  layout->addWidget(env_list_, 1);
+  auto* list_column = new QVBoxLayout;
+  list_column->addWidget(env_list_, 1);
+  // The chosen variable's value, so that the right one is picked among similar names.
+  value_label_ = Named(new QLabel(this), "EnvValue");
+  value_label_->setWordWrap(true);
+  value_label_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  list_column->addWidget(value_label_);
+  layout->addLayout(list_column, 1);
 
   // The buttons keep to the bottom right corner as the window grows.
   auto* buttons = new QVBoxLayout;
@@ -69,6 +77,9 @@ TEnvForm::TEnvForm(QWidget* parent) : QDialog(parent) {
   // A double click on a name inserts it, as selecting it and pressing "Ok" does.
   connect(env_list_, &QListWidget::itemDoubleClicked, this, &QDialog::accept);
   connect(cancel_button_, &QPushButton::clicked, this, &QDialog::reject);
+  connect(env_list_, &QListWidget::currentRowChanged, this, [this](int row) {
+    value_label_->setText(row < 0 ? QString() : env_list_->item(row)->toolTip());
+  });
   resize(kDesignedWidth, kDesignedHeight);
 }
 
@@ -95,7 +106,17 @@ void TEnvForm::FormShow() {
   names_.clear();
   env_list_->clear();
   names_ = EnvironmentVariableNames();
-  for (const std::string& name : names_) env_list_->addItem(ToQt(name));
+  // Sorted as a reader looks a name up: letter case aside, then by case.
+  std::sort(names_.begin(), names_.end(), [](const std::string& a, const std::string& b) {
+    const int order = QString::compare(ToQt(a), ToQt(b), Qt::CaseInsensitive);
+    return order != 0 ? order < 0 : a < b;
+  });
+  names_.erase(std::unique(names_.begin(), names_.end()), names_.end());
+  for (const std::string& name : names_) {
+    auto* item = new QListWidgetItem(ToQt(name), env_list_);
+    item->setToolTip(ToQt(name + " = " + GetEnvironmentVariableNoCase(name).value_or("")));
+  }
+  value_label_->clear();
   env_list_->clearSelection();
   FitWidthToNames();
   // Typing a name's first letters goes to it.

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+class QLabel;
 class QListWidget;
 class QPushButton;
 
@@ -39,6 +40,7 @@ class TEnvForm : public QDialog {
   std::vector<std::string> names_;
 
   QListWidget* env_list_ = nullptr;
+  QLabel* value_label_ = nullptr;
   QPushButton* ok_button_ = nullptr;
   QPushButton* cancel_button_ = nullptr;
 };

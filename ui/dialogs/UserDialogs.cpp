@@ -55,6 +55,13 @@ void QtUserDialogs::ShowWarning(QWidget* owner, const QString& caption, const QS
   QMessageBox::warning(owner, caption, WrappablePaths(text));
 }
 
+void QtUserDialogs::ShowInformation(QWidget* owner, const QString& caption, const QString& text) {
+  QMessageBox box(QMessageBox::Information, caption, text, QMessageBox::Ok, owner);
+  box.setTextFormat(Qt::RichText);
+  box.setTextInteractionFlags(Qt::TextBrowserInteraction);
+  box.exec();
+}
+
 bool QtUserDialogs::AskYesNo(QWidget* owner, const QString& caption, const QString& text) {
   return QMessageBox::question(owner, caption, text, QMessageBox::Yes | QMessageBox::No,
                                QMessageBox::No) == QMessageBox::Yes;

@@ -40,6 +40,8 @@ class UserDialogs {
   virtual void ShowError(QWidget* owner, const QString& message) = 0;
   // A warning box with one OK button. Returns once the user has closed it.
   virtual void ShowWarning(QWidget* owner, const QString& caption, const QString& text) = 0;
+  // An information box with one OK button; `text` may be rich text (links open in the browser).
+  virtual void ShowInformation(QWidget* owner, const QString& caption, const QString& text) = 0;
   // A question box with Yes and No; true for Yes. Returns once the user has answered.
   virtual bool AskYesNo(QWidget* owner, const QString& caption, const QString& text) = 0;
   // A one-line text box with `label`, preset with `initial` (selected); the text given, or
@@ -67,6 +69,7 @@ class QtUserDialogs : public UserDialogs {
  public:
   void ShowError(QWidget* owner, const QString& message) override;
   void ShowWarning(QWidget* owner, const QString& caption, const QString& text) override;
+  void ShowInformation(QWidget* owner, const QString& caption, const QString& text) override;
   bool AskYesNo(QWidget* owner, const QString& caption, const QString& text) override;
   std::optional<QString> AskText(QWidget* owner, const QString& caption, const QString& label,
                                  const QString& initial) override;

@@ -12,6 +12,7 @@
 
 #include "filter/RuleLine.h"
 #include "output/RuleFormats.h"
+#include "ui/widgets/Colours.h"
 #include "ui/widgets/QtText.h"
 #include "ui/widgets/WidgetMaking.h"
 
@@ -193,7 +194,8 @@ void RulePartsEditor::ShowLineText(bool raw_too) {
   for (const std::string& note : check.notes) notes << ToQt(note);
   notes_label_->setText(notes.join(QLatin1Char('\n')));
   // A line that is no rule is an error; the other notes are warnings about a working rule.
-  notes_label_->setStyleSheet(check.is_rule ? QString() : QStringLiteral("color: #b00000;"));
+  notes_label_->setStyleSheet(check.is_rule ? QString()
+                                            : ProblemTextStyle(notes_label_->palette()));
 }
 
 void RulePartsEditor::ShowParts(const FilterRule& rule) {

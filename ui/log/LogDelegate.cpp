@@ -17,14 +17,11 @@ namespace {
 constexpr int kMarkGutter = 5;
 constexpr int kMarkWidth = 3;
 
-// Text and its ground stand out from each other at least this much (the usual rule for text).
-constexpr double kMinContrast = 4.5;
-
 const QColor kMatchGround(0xff, 0xe0, 0x66);
 const QColor kCurrentGround(0xff, 0x96, 0x32);
 
-// The mark's colour for a severity: apart from the view's text colours (black, or red after a
-// failure) in hue or lightness, so that it shows beside either.
+// The mark's colour for a severity: apart from the view's text colour in hue, so that it shows
+// beside text of a light or a dark palette.
 QColor MarkColour(ErrorSeverity severity) {
   switch (severity) {
     case ErrorSeverity::kError:
@@ -41,26 +38,6 @@ QColor MarkColour(ErrorSeverity severity) {
 
 QColor ToColour(const TextColour& colour) { return QColor(colour.red, colour.green, colour.blue); }
 
-double Luminance(const QColor& colour) {
-  const auto linear = [](double channel) {
-    return channel <= 0.03928 ? channel / 12.92 : std::pow((channel + 0.055) / 1.055, 2.4);
-  };
-  return 0.2126 * linear(colour.redF()) + 0.7152 * linear(colour.greenF()) +
-         0.0722 * linear(colour.blueF());
-}
-
-// `foreground` moved towards black on a light ground, towards white on a dark one, in steps,
-// until it stands out enough.
-QColor Readable(QColor foreground, const QColor& background) {
-  const QColor target = Luminance(background) > 0.18 ? QColor(Qt::black) : QColor(Qt::white);
-  for (int step = 0; step < 10 && Contrast(foreground, background) < kMinContrast; ++step) {
-    foreground = QColor::fromRgbF(foreground.redF() * 0.75f + target.redF() * 0.25f,
-                                  foreground.greenF() * 0.75f + target.greenF() * 0.25f,
-                                  foreground.blueF() * 0.75f + target.blueF() * 0.25f);
-  }
-  return foreground;
-}
-
 // The style of byte `at`: its span's, or plain.
 const TextStyle& StyleAt(std::span<const StyleSpan> spans, std::size_t at) {
   static const TextStyle kPlain;
@@ -74,11 +51,6 @@ const TextStyle& StyleAt(std::span<const StyleSpan> spans, std::size_t at) {
 
 }  // namespace
 
-double Contrast(const QColor& a, const QColor& b) {
-  const double la = Luminance(a), lb = Luminance(b);
-  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
-}
-
 StretchColours ColoursOf(const TextStyle& style, const RowColours& row) {
   QColor foreground = style.foreground.is_default ? row.text : ToColour(style.foreground);
   QColor background = style.background.is_default ? QColor() : ToColour(style.background);
@@ -87,7 +59,7 @@ StretchColours ColoursOf(const TextStyle& style, const RowColours& row) {
     background = foreground;
     foreground = ground;
   }
-  // The row's own colours are left as the view has them (red after a failure stays that red).
+  // The row's own colours are the palette's, which stand out from each other already.
   if (style.foreground.is_default && !background.isValid()) return {foreground, background};
   return {Readable(foreground, background.isValid() ? background : row.background), background};
 }

@@ -9,6 +9,7 @@
 
 #include "output/AnsiText.h"
 #include "ui/log/TextSearch.h"
+#include "ui/widgets/Colours.h"
 
 namespace vantrel {
 
@@ -17,22 +18,19 @@ class LogModel;
 
 // The colours a row is drawn with when its text says nothing else.
 struct RowColours {
-  QColor text;        // the view's text colour (black, or red after a failure), or the selection's
+  QColor text;        // the palette's text colour, or the selection's
   QColor background;  // the view's base colour, or the selection's
 };
 
 // The colours of a stretch of text: its span's, with the row's where the span says nothing,
 // swapped when inverse, and the foreground moved towards black or white until it stands out
-// from the background (a terminal's yellow on white, red on the failure red). `background` is
+// from the background (a terminal's yellow on white, blue on a dark ground). `background` is
 // invalid where the row's own shows.
 struct StretchColours {
   QColor foreground;
   QColor background;
 };
 StretchColours ColoursOf(const TextStyle& style, const RowColours& row);
-
-// The contrast of two colours as the ratio of their relative luminances (1 to 21).
-double Contrast(const QColor& a, const QColor& b);
 
 // Draws `text` left to right from the left of `rect`, vertically centred: each stretch in its
 // span's colours and style (`font` made bold, italic or underlined), matches on a yellow ground

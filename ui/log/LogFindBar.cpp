@@ -14,6 +14,7 @@
 
 #include "ui/log/LogFind.h"
 #include "ui/log/LogView.h"
+#include "ui/widgets/Colours.h"
 #include "ui/widgets/QtText.h"
 #include "ui/widgets/WidgetMaking.h"
 
@@ -161,7 +162,7 @@ void LogFindBar::ShowCount() {
     text = QStringLiteral("%1 matches").arg(Grouped(find_->Total()));
   }
   count_->setText(text);
-  count_->setStyleSheet(problem_.isEmpty() ? QString() : QStringLiteral("color: #c62828"));
+  count_->setStyleSheet(problem_.isEmpty() ? QString() : ProblemTextStyle(count_->palette()));
 }
 
 void LogFindBar::GoToCurrent() {

@@ -2,9 +2,12 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QDateTime>
+#include <QItemSelectionModel>
 #include <QMenu>
 #include <QPushButton>
 #include <QSaveFile>
+#include <algorithm>
 #include <optional>
 #include <string>
 
@@ -12,6 +15,7 @@
 #include "common/Text.h"
 #include "editor/EditorCommand.h"
 #include "locate/ErrorNavigation.h"
+#include "platform/FileSystem.h"
 #include "platform/qt/Desktop.h"
 #include "ui/dialogs/UserDialogs.h"
 #include "ui/log/LogView.h"
@@ -24,6 +28,20 @@ namespace {
 
 // The shown text goes out in pieces of about this size.
 constexpr std::size_t kWriteChunk = 1024 * 1024;
+
+// Saved and copied lines end as text files of this system do.
+constexpr std::string_view kLineEnd = platform::kWindowsPaths ? "\r\n" : "\n";
+
+// The name Save Log proposes: the command's title (what no file name may hold made "_") and the
+// date and time, so that the logs of several runs sort by command and time.
+QString LogFileName(const std::string& title, const QDateTime& when) {
+  QString name = ToQt(title).trimmed();
+  for (QChar& c : name) {
+    if (c.unicode() < 0x20 || QStringLiteral("\\/:*?\"<>|").contains(c)) c = QLatin1Char('_');
+  }
+  if (name.isEmpty()) name = QStringLiteral("Vantrel");
+  return name + when.toString(QStringLiteral(" yyyy-MM-dd HH.mm")) + QStringLiteral(".txt");
+}
 
 }  // namespace
 
@@ -61,6 +79,7 @@ LogPage::LogPage(OutputPage page, OptionsPage options, OutputLog& log, LogModel&
 
 void LogPage::OutputFilteredClick() {
   page_.OutputListBox->SetFiltered(page_.OutputFiltered->isChecked());
+  status_.ShowUnfiltered(!page_.OutputFiltered->isChecked());
   page_.OutputListBox->ShowNewLines();
   ShowCounts();
 }
@@ -96,7 +115,7 @@ void LogPage::NextErrorClick(bool forward) {
 void LogPage::UpdateOutputScrollWidth() { page_.OutputListBox->FitScrollWidth(); }
 
 void LogPage::SetLogColour(RunHost::LogColour colour) {
-  page_.OutputListBox->SetTextColour(colour == RunHost::LogColour::kRed ? Qt::red : Qt::black);
+  page_.FailureBand->setVisible(colour == RunHost::LogColour::kRed);
 }
 
 void LogPage::ForShownText(const std::function<void(const std::string& chunk)>& write) const {
@@ -104,7 +123,7 @@ void LogPage::ForShownText(const std::function<void(const std::string& chunk)>& 
   std::string chunk;
   chunk.reserve(kWriteChunk + 4096);
   for (int row = 0; row < model_.rowCount(); ++row) {
-    chunk.append(model_.Line(row).text).append("\r\n");
+    chunk.append(model_.Line(row).text).append(kLineEnd);
     if (chunk.size() >= kWriteChunk) {
       write(chunk);
       chunk.clear();
@@ -117,9 +136,12 @@ void LogPage::SaveLogClick() {
   FileDialogRequest request;
   request.filters = {QStringLiteral("Text Files (*.txt)"), QStringLiteral("Log Files (*.log)")};
   request.default_suffix = QStringLiteral("txt");
-  request.initial_file = QStringLiteral("*.txt");
-  // The user's stored choice; the program never moves it.
-  request.start_dir = save_dialog_dir_;
+  const std::string title = project_.Selected && *project_.Selected < project_.Commands.size()
+                                ? project_.Commands[*project_.Selected].title
+                                : project_.ProjectName;
+  request.initial_file = LogFileName(title, QDateTime::currentDateTime());
+  // The user's stored choice, else the project folder; the program never moves the choice.
+  request.start_dir = save_dialog_dir_.isEmpty() ? ToQt(project_.ProjectDir) : save_dialog_dir_;
   const std::optional<QString> path = actions_.dialogs().SaveFile(actions_.owner(), request);
   if (!path || path->isEmpty()) return;
 
@@ -141,9 +163,20 @@ void LogPage::SaveLogClick() {
 }
 
 void LogPage::CopyLinetoClipboardClick() {
-  const QModelIndex focused = page_.OutputListBox->currentIndex();
-  if (!focused.isValid()) return;
-  platform::SetClipboardText(std::string(model_.Line(focused.row()).text));
+  // Every selected line in the log's order; without a selection the focused line.
+  QModelIndexList rows = page_.OutputListBox->selectionModel()->selectedRows();
+  if (rows.isEmpty() && page_.OutputListBox->currentIndex().isValid()) {
+    rows << page_.OutputListBox->currentIndex();
+  }
+  if (rows.isEmpty()) return;
+  std::sort(rows.begin(), rows.end(),
+            [](const QModelIndex& a, const QModelIndex& b) { return a.row() < b.row(); });
+  std::string text;
+  for (const QModelIndex& row : rows) {
+    if (!text.empty()) text.append(kLineEnd);
+    text.append(model_.Line(row.row()).text);
+  }
+  platform::SetClipboardText(text);
 }
 
 void LogPage::CopyAlltoClipboardClick() {

@@ -35,6 +35,8 @@ class LogPage {
   void NextErrorClick(bool forward);
   // Fits the horizontal scroll range to the widest shown line.
   void UpdateOutputScrollWidth();
+  // Red (the run failed or was stopped) shows the band above the log; black hides it. The lines
+  // keep their own colours either way.
   void SetLogColour(RunHost::LogColour colour);
 
   // The save dialog's starting folder, kept with the window's settings.

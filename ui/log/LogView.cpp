@@ -316,12 +316,6 @@ void LogView::SetFiltered(bool filtered) {
   }
 }
 
-void LogView::SetTextColour(const QColor& colour) {
-  QPalette colours = palette();
-  colours.setColor(QPalette::Text, colour);
-  setPalette(colours);
-}
-
 void LogView::FitScrollWidth() {
   // The lines still waiting count too, once they are shown.
   if (show_later_) fit_later_ = true;

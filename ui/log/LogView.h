@@ -137,8 +137,6 @@ class LogView : public QListView {
   // Shows every line, or only those not hidden.
   void SetFiltered(bool filtered);
 
-  // The text colour of the whole view.
-  void SetTextColour(const QColor& colour);
   // Sets the horizontal scroll range to the widest shown line plus a 10 pixel margin.
   void FitScrollWidth();
   // Sets the horizontal scroll range to 0 (an emptied log).

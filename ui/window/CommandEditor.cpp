@@ -17,6 +17,8 @@
 #include "common/Text.h"
 #include "output/LastRunLines.h"
 #include "project/ListFiles.h"
+#include "run/CommandPieces.h"
+#include "ui/dialogs/CommandLinesForm.h"
 #include "ui/dialogs/EnvVar.h"
 #include "ui/dialogs/UserDialogs.h"
 #include "ui/filter/FilterForm.h"
@@ -37,7 +39,8 @@ CommandEditor::CommandEditor(CommandColumn column, CommandMenu menu, CommandPage
       project_(project),
       actions_(actions),
       filter_form_(new TFilterEditForm(actions.dialogs(), exe_dir, actions.owner())),
-      env_form_(new TEnvForm(actions.owner())) {
+      env_form_(new TEnvForm(actions.owner())),
+      lines_form_(new TCommandLinesForm(actions.owner())) {
   actions.Connect(column_.CommandList, &QListWidget::currentRowChanged,
                   [this] { CommandListSelectionChanged(); });
   QObject::connect(column_.CommandList, &QWidget::customContextMenuRequested, column_.CommandList,
@@ -112,6 +115,8 @@ CommandEditor::CommandEditor(CommandColumn column, CommandMenu menu, CommandPage
                   [this] { EditFilterButtonClick(); });
   actions.Connect(page_.InsertEnvVarButton, &QPushButton::clicked,
                   [this] { InsertEnvVarButtonClick(); });
+  actions.Connect(page_.SetCommandLineButton, &QPushButton::clicked,
+                  [this] { EditCommandLines(); });
 }
 
 void CommandEditor::ShowSelectedCommand() {
@@ -310,15 +315,40 @@ void CommandEditor::EditFilterButtonClick() {
   if (accepted) CommandListClick();
 }
 
+void CommandEditor::SelectCommand(std::size_t row) {
+  if (row >= project_.Commands.size()) return;
+  column_.CommandList->setCurrentRow(static_cast<int>(row));
+}
+
+bool CommandEditor::IsCommandLineField(const QObject* widget) const {
+  return widget == page_.CommandLineEdit;
+}
+
+void CommandEditor::EditCommandLines() {
+  if (!page_.CommandLineEdit->isEnabled()) return;
+  lines_form_->SetPieces(SplitCommandPieces(FromQt(page_.CommandLineEdit->text())));
+  if (lines_form_->exec() != QDialog::Accepted) return;
+  // The field's change handler stores the new command line, as for any typed change.
+  page_.CommandLineEdit->setText(ToQt(JoinCommandPieces(lines_form_->Pieces())));
+  page_.CommandLineEdit->setFocus();
+}
+
 void CommandEditor::InsertEnvVarButtonClick() {
+  QLineEdit* line = page_.CommandLineEdit;
+  // Where the reference goes, taken before the picker has the focus: over the selection, else at
+  // the caret.
+  const int start = line->hasSelectedText() ? line->selectionStart() : line->cursorPosition();
+  const int length = line->hasSelectedText() ? static_cast<int>(line->selectedText().size()) : 0;
   if (env_form_->exec() != QDialog::Accepted) return;
   const std::optional<std::string> name = env_form_->SelectedName();
   if (!name || TrimControl(*name).empty()) return;
-  // The reference goes through the clipboard, which keeps it for pasting elsewhere.
-  QApplication::clipboard()->setText(ToQt("%" + *name + "%"));
-  // Replaces the selection or goes in at the caret; the field's change handler then stores
-  // the new command line.
-  page_.CommandLineEdit->paste();
+  const QString reference = ToQt("%" + *name + "%");
+  QString text = line->text();
+  text.replace(start, length, reference);
+  // The field's change handler stores the new command line, as for any typed change.
+  line->setText(text);
+  line->setCursorPosition(start + static_cast<int>(reference.size()));
+  line->setFocus();
 }
 
 }  // namespace vantrel

@@ -13,6 +13,7 @@ class QTabWidget;
 
 namespace vantrel {
 
+class TCommandLinesForm;
 class TEnvForm;
 class TFilterEditForm;
 class StartShownField;
@@ -45,6 +46,12 @@ class CommandEditor {
   // The log whose last run of the selected command the filter editor previews its rules on
   // (none: the preview starts empty). It must outlive the editor.
   void SetRunLog(const OutputLog* log) { run_log_ = log; }
+  // "..." beside the command line, and Shift+Enter in it: the command line's pieces, one a line,
+  // in the multi-line editor; Ok stores them as the command line.
+  void EditCommandLines();
+  // Selects the command at `row` of the list and shows it (nothing when there is none).
+  void SelectCommand(std::size_t row);
+  bool IsCommandLineField(const QObject* widget) const;
 
  private:
   void ShowCommandList();
@@ -80,6 +87,7 @@ class CommandEditor {
   const UserActions actions_;
   TFilterEditForm* filter_form_;
   TEnvForm* env_form_;
+  TCommandLinesForm* lines_form_;
   // Set while CommandListClick puts the selected command's values into the fields, so that the
   // fields' change handlers write nothing.
   bool LoadingCommand = false;

@@ -18,10 +18,16 @@ constexpr int kNoteMs = 4000;
 RunStatus::RunStatus(QStatusBar* bar)
     : bar_(bar),
       label_(Named(new QLabel(bar), "StatusLabel")),
-      counts_(Named(new QLabel(bar), "ErrorCountLabel")) {
+      counts_(Named(new QLabel(bar), "ErrorCountLabel")),
+      unfiltered_(Named(new QLabel(QStringLiteral("Unfiltered"), bar), "UnfilteredLabel",
+                        QStringLiteral("\"Filtered\" is off: the log shows every line, also "
+                                       "those its filters hide"))) {
   bar_->addWidget(label_, 1);
   // Permanent: a note covers the run's text, never the counts.
+  bar_->addPermanentWidget(unfiltered_);
   bar_->addPermanentWidget(counts_);
+  unfiltered_->setFrameShape(QFrame::StyledPanel);
+  unfiltered_->hide();
   tick_.setInterval(kTickMs);
   connect(&tick_, &QTimer::timeout, this, &RunStatus::Tick);
 }
@@ -31,6 +37,8 @@ void RunStatus::ShowCounts(const SeverityCounts& counts, bool any_line) {
 }
 
 void RunStatus::ShowNote(const QString& note) { bar_->showMessage(note, kNoteMs); }
+
+void RunStatus::ShowUnfiltered(bool unfiltered) { unfiltered_->setVisible(unfiltered); }
 
 void RunStatus::CommandStarted(const std::string& title, std::size_t position, std::size_t count) {
   if (!running_) {
@@ -49,7 +57,12 @@ void RunStatus::RunFinished(const RunResult& result) {
   const qint64 elapsed = running_ ? since_start_.elapsed() : 0;
   running_ = false;
   tick_.stop();
-  label_->setText(FinishedText(result, elapsed));
+  QString text = FinishedText(result, elapsed);
+  // A Run All that ended early names the command it ended at.
+  if (result.outcome != RunOutcome::kSucceeded && count_ > 1) {
+    text = QStringLiteral("%1 (%2 of %3): ").arg(title_).arg(position_).arg(count_) + text;
+  }
+  label_->setText(text);
 }
 
 void RunStatus::Tick() {

@@ -32,6 +32,8 @@ class RunStatus : public QObject {
   void ShowCounts(const SeverityCounts& counts, bool any_line);
   // A passing note ("No more errors"), shown for a few seconds over the run's text.
   void ShowNote(const QString& note);
+  // The marker that says "Filtered" is off, so that a log that shows hidden lines says so.
+  void ShowUnfiltered(bool unfiltered);
 
   // "0.4 s", "2.0 s", "12.3 s", "40 s" (no ".0" from ten seconds on), "2 min 5 s".
   static QString Duration(qint64 milliseconds);
@@ -48,6 +50,7 @@ class RunStatus : public QObject {
   QStatusBar* bar_;
   QLabel* label_;
   QLabel* counts_;
+  QLabel* unfiltered_;
   QTimer tick_;
   QElapsedTimer since_start_;
   bool running_ = false;

@@ -1,5 +1,7 @@
 #include "ui/window/SourcePathEditor.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QListWidget>
@@ -18,6 +20,8 @@ SourcePathEditor::SourcePathEditor(SourcePathPage page, ProjectFile& project, Us
   actions.Connect(page_.AddPathButton, &QPushButton::clicked, [this] { AddPathButtonClick(); });
   actions.Connect(page_.DeletePathButton, &QPushButton::clicked,
                   [this] { DeletePathButtonClick(); });
+  actions.Connect(page_.BrowsePathButton, &QPushButton::clicked,
+                  [this] { BrowsePathButtonClick(); });
   actions.Connect(page_.SourcePathList, &QListWidget::currentRowChanged,
                   [this] { SourcePathListClick(); });
 }
@@ -56,6 +60,17 @@ void SourcePathEditor::AddPathButtonClick() {
                 const int count = static_cast<int>(project_.SourcePaths.size());
                 return count > page_.SourcePathList->count() ? count - 1 : before;
               });
+}
+
+void SourcePathEditor::BrowsePathButtonClick() {
+  QString start = page_.SourcePathEdit->text();
+  if (!QFileInfo(start).isDir()) start = ToQt(project_.ProjectDir);
+  const std::optional<QString> chosen = actions_.dialogs().PickFolder(
+      actions_.owner(), QStringLiteral("Select Source Folder"), start);
+  if (!chosen) return;
+  // The field's own handler enables Add; the user adds it, as a typed folder.
+  page_.SourcePathEdit->setText(QDir::toNativeSeparators(*chosen));
+  page_.SourcePathEdit->setFocus();
 }
 
 void SourcePathEditor::DeletePathButtonClick() {

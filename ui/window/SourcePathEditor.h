@@ -25,6 +25,7 @@ class SourcePathEditor {
  private:
   void SourcePathEditChange();
   void AddPathButtonClick();
+  void BrowsePathButtonClick();
   void DeletePathButtonClick();
   void SourcePathListClick();
   // Shows the list after a change, with `row` selected, also when the change failed half way.

@@ -10,15 +10,19 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <functional>
 #include <vector>
 
+#include "common/AppError.h"
 #include "common/SeedFiles.h"
+#include "platform/FileSystem.h"
 #include "platform/qt/Desktop.h"
 #include "project/ProjectFolder.h"
 #include "ui/dialogs/UserDialogs.h"
@@ -42,7 +46,7 @@ constexpr int kDesignedHeight = 551;
 constexpr int kDesignedColumnWidth = 185;
 constexpr int kSplitterWidth = 6;
 constexpr int kMinPageWidth = 350;
-constexpr int kMinPageHeight = 340;
+constexpr int kMinPageHeight = 240;
 
 }  // namespace
 
@@ -118,6 +122,7 @@ void TMakeToolForm::BuildLayout() {
   splitter_->setStretchFactor(1, 1);
   splitter_->setSizes({kDesignedColumnWidth, kDesignedWidth - kDesignedColumnWidth});
   setCentralWidget(splitter_);
+  menus_ = BuildWindowMenus(menuBar());
 }
 
 void TMakeToolForm::ConnectHandlers() {
@@ -133,10 +138,42 @@ void TMakeToolForm::ConnectHandlers() {
   actions_.Connect(command_menu_.StopCommand, &QAction::triggered, stop);
   actions_.Connect(options_.AskColourCheckBox, &QCheckBox::toggled,
                    [this] { colour_request_.Set(options_.AskColourCheckBox->isChecked()); });
-  for (QPushButton* button : {options_.WebSiteButton, options_.Support}) {
-    actions_.Connect(button, &QPushButton::clicked,
-                     [button] { platform::OpenWithDesktop(FromQt(button->toolTip())); });
+  ConnectMenus();
+}
+
+void TMakeToolForm::ConnectMenus() {
+  const auto on = [this](QAction* action, std::function<void()> handler) {
+    actions_.Connect(action, &QAction::triggered, std::move(handler));
+  };
+  on(menus_.Run, [this] { RunButtonClick(); });
+  on(menus_.RunAll, [this] { RunAllButtonClick(); });
+  on(menus_.Stop, [this] { StopButtonClick(); });
+  on(menus_.Find, [this] {
+    pages_->setCurrentWidget(output_.ViewOutputTab);
+    find_bar_->Open();
+  });
+  on(menus_.NextError, [this] { log_page_->NextErrorClick(true); });
+  on(menus_.PreviousError, [this] { log_page_->NextErrorClick(false); });
+  on(menus_.SaveLog, [this] { output_.SaveLog->trigger(); });
+  on(menus_.ClearLog, [this] { output_.ClearLog->trigger(); });
+  on(menus_.Shortcuts, [this] {
+    actions_.dialogs().ShowInformation(this, QStringLiteral("Keyboard Shortcuts"), ShortcutsText());
+  });
+  on(menus_.ReadMe, [this] { OpenReadMe(); });
+  const auto about = [this] {
+    actions_.dialogs().ShowInformation(this, QStringLiteral("About Vantrel"), AboutText());
+  };
+  on(menus_.About, about);
+  actions_.Connect(options_.AboutButton, &QPushButton::clicked, about);
+}
+
+void TMakeToolForm::OpenReadMe() {
+  constexpr std::string_view kReadMe = "README.md";
+  const std::string path = SeedFolder(folders_.exe_dir, kReadMe) + std::string(kReadMe);
+  if (!platform::FileExists(path)) {
+    throw AppError("The README is not installed: \"" + path + "\" is missing.");
   }
+  platform::OpenWithDesktop(path);
 }
 
 void TMakeToolForm::showEvent(QShowEvent* event) {
@@ -210,14 +247,28 @@ bool TMakeToolForm::eventFilter(QObject* watched, QEvent* event) {
   if (!widget || widget->window() != this) return false;
   const auto* key = static_cast<QKeyEvent*>(event);
   bool handled = false;
-  actions_.Run([&] { handled = HandleWindowKey(watched, key->key(), key->modifiers()); });
+  actions_.Run([&] {
+    handled = IsCtrlBreak(*key) ? (StopButtonClick(), true)
+                                : HandleWindowKey(watched, key->key(), key->modifiers());
+  });
   return handled;
 }
 
+bool TMakeToolForm::IsCtrlBreak(const QKeyEvent& key) {
+  // Under X11, Ctrl+Pause gives the keysym Break, which Qt maps to no key: it is known by that
+  // keysym, or by the Pause key's own code.
+  constexpr quint32 kXBreak = 0xff6b;
+  constexpr quint32 kPauseScanCode = 127;
+  if (!key.modifiers().testFlag(Qt::ControlModifier)) return false;
+  if (key.key() == Qt::Key_Pause) return true;
+  return (key.key() == 0 || key.key() == Qt::Key_unknown) &&
+         (key.nativeVirtualKey() == kXBreak || key.nativeScanCode() == kPauseScanCode);
+}
+
 bool TMakeToolForm::HandleWindowKey(QObject* watched, int key, Qt::KeyboardModifiers modifiers) {
-  // Ctrl+Break arrives as Break (Pause) with Ctrl, or on some keyboards as Cancel.
+  // Ctrl+Break (IsCtrlBreak) also arrives as Cancel on some keyboards.
   const bool ctrl = modifiers.testFlag(Qt::ControlModifier);
-  if ((ctrl && (key == Qt::Key_Pause || key == Qt::Key_F2)) || key == Qt::Key_Cancel) {
+  if ((ctrl && key == Qt::Key_F2) || key == Qt::Key_Cancel) {
     StopButtonClick();
     return true;
   }
@@ -241,6 +292,11 @@ bool TMakeToolForm::HandleWindowKey(QObject* watched, int key, Qt::KeyboardModif
   if (key == Qt::Key_F6) {
     // The log's menu shortcuts take it first when the log has the focus.
     log_page_->NextErrorClick(!modifiers.testFlag(Qt::ShiftModifier));
+    return true;
+  }
+  if ((key == Qt::Key_Return || key == Qt::Key_Enter) && modifiers.testFlag(Qt::ShiftModifier) &&
+      commands_->IsCommandLineField(watched)) {
+    commands_->EditCommandLines();
     return true;
   }
   if (watched == paths_.SourcePathEdit && source_paths_->SourcePathEditKeyDown(key)) return true;

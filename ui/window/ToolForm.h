@@ -15,7 +15,9 @@
 #include "ui/window/ProjectBar.h"
 #include "ui/window/RunPump.h"
 #include "ui/window/ToolFormWidgets.h"
+#include "ui/window/WindowMenus.h"
 
+class QKeyEvent;
 class QPushButton;
 class QSplitter;
 
@@ -89,6 +91,9 @@ class TMakeToolForm : public QMainWindow, private ProjectBarHost, private RunVie
 
   void BuildLayout();
   void ConnectHandlers();
+  void ConnectMenus();
+  // Help > Read Me: the README from beside the executable or from the installed data folder.
+  void OpenReadMe();
   // Start-up, on the first showing: settings restored, then the project folder settled (or the
   // folder of the project file given), the page chosen, the projects scanned, the filter choice
   // listed and the version shown.
@@ -101,6 +106,8 @@ class TMakeToolForm : public QMainWindow, private ProjectBarHost, private RunVie
   // and Shift+F3 step through its matches; then the keys of the source path
   // field and the project bar. True when used.
   bool HandleWindowKey(QObject* watched, int key, Qt::KeyboardModifiers modifiers);
+  // Ctrl+Break as the platform delivers it: Pause with Ctrl, or under X11 a key Qt cannot name.
+  static bool IsCtrlBreak(const QKeyEvent& key);
 
   RunOptions CurrentRunOptions() const;
   void RunButtonClick();
@@ -122,6 +129,9 @@ class TMakeToolForm : public QMainWindow, private ProjectBarHost, private RunVie
   std::unique_ptr<LogModel> log_model_;
 
   bool started_ = false;
+  // The place in its run of the command started last, and the run's number of commands.
+  std::size_t run_position_ = 0;
+  std::size_t run_count_ = 0;
 
   QSplitter* splitter_ = nullptr;
   QTabWidget* pages_ = nullptr;
@@ -132,6 +142,7 @@ class TMakeToolForm : public QMainWindow, private ProjectBarHost, private RunVie
   CommandPage command_;
   SourcePathPage paths_;
   OptionsPage options_;
+  WindowMenus menus_;
 
   std::unique_ptr<ProjectBar> project_bar_;
   std::unique_ptr<CommandEditor> commands_;

@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
+#include <QPalette>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -19,6 +20,9 @@ namespace {
 constexpr int kBarHeight = 41;
 // The command column is never narrower than this.
 constexpr int kMinColumnWidth = 183;
+// The band above the log after a failed run: a red that shows on light and dark grounds.
+constexpr int kFailureBandHeight = 4;
+const QColor kFailureRed(0xd3, 0x2f, 0x2f);
 
 QWidget* MakeBar(QWidget* parent, const char* name) {
   QWidget* bar = Named(new QWidget(parent), name);
@@ -48,9 +52,10 @@ CommandColumn BuildCommandColumn(QWidget* parent) {
   layout->setSpacing(0);
 
   QWidget* run_bar = MakeBar(column.LhPanel, "CmdRunPanel");
-  column.RunButton = MakeButton(run_bar, "RunButton", QStringLiteral("Run"));
-  column.RunAllButton = MakeButton(run_bar, "RunAllButton", QStringLiteral("Run All"));
-  column.StopButton = MakeButton(run_bar, "StopButton", QStringLiteral("Stop"));
+  // Alt+letter presses each button, as the underlined letter shows.
+  column.RunButton = MakeButton(run_bar, "RunButton", QStringLiteral("&Run"));
+  column.RunAllButton = MakeButton(run_bar, "RunAllButton", QStringLiteral("Run &All"));
+  column.StopButton = MakeButton(run_bar, "StopButton", QStringLiteral("S&top"));
   column.StopButton->setToolTip(QStringLiteral("Stop the running command (Ctrl+Break, Ctrl+F2)"));
   run_bar->layout()->addWidget(column.RunButton);
   run_bar->layout()->addWidget(column.RunAllButton);
@@ -61,8 +66,8 @@ CommandColumn BuildCommandColumn(QWidget* parent) {
   column.CommandList->setContextMenuPolicy(Qt::CustomContextMenu);
 
   QWidget* order_bar = MakeBar(column.LhPanel, "CmdOrderPanel");
-  column.MoveUpButton = MakeButton(order_bar, "MoveUpButton", QStringLiteral("Move Up"));
-  column.MoveDownButton = MakeButton(order_bar, "MoveDownButton", QStringLiteral("Move Down"));
+  column.MoveUpButton = MakeButton(order_bar, "MoveUpButton", QStringLiteral("Move &Up"));
+  column.MoveDownButton = MakeButton(order_bar, "MoveDownButton", QStringLiteral("Move Do&wn"));
   order_bar->layout()->addWidget(column.MoveUpButton);
   order_bar->layout()->addWidget(column.MoveDownButton);
 
@@ -114,7 +119,7 @@ TopBar BuildTopBar(QWidget* parent) {
   layout->addWidget(new QLabel(QStringLiteral("Project"), bar.TopPanel));
   bar.ProjectList = Named(new QComboBox(bar.TopPanel), "ProjectList");
   bar.ProjectList->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-  bar.ProjectList->setMinimumContentsLength(10);
+  bar.ProjectList->setMinimumContentsLength(6);
   bar.ProjectList->setInsertPolicy(QComboBox::NoInsert);
   layout->addWidget(bar.ProjectList, 1);
   bar.DuplicateProjectButton =
@@ -137,6 +142,15 @@ OutputPage BuildOutputPage(LogModel& model, QTabWidget* pages) {
   page.ViewOutputTab = Named(new QWidget(pages), "ViewOutputTab");
   auto* layout = new QVBoxLayout(page.ViewOutputTab);
   layout->setContentsMargins(2, 2, 2, 2);
+  page.FailureBand = Named(new QWidget(page.ViewOutputTab), "FailureBand",
+                           QStringLiteral("The last run failed or was stopped"));
+  page.FailureBand->setFixedHeight(kFailureBandHeight);
+  page.FailureBand->setAutoFillBackground(true);
+  QPalette band = page.FailureBand->palette();
+  band.setColor(QPalette::Window, kFailureRed);
+  page.FailureBand->setPalette(band);
+  page.FailureBand->hide();
+  layout->addWidget(page.FailureBand);
   page.OutputListBox = Named(new LogView(model, page.ViewOutputTab), "OutputListBox");
   page.OutputListBox->setContextMenuPolicy(Qt::CustomContextMenu);
   layout->addWidget(page.OutputListBox);

@@ -7,26 +7,34 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QScrollArea>
 #include <QTabWidget>
 #include <QVBoxLayout>
 #include <vector>
 
 #include "editor/EditorCommand.h"
+#include "platform/qt/Desktop.h"
 #include "ui/widgets/WidgetMaking.h"
 #include "ui/window/ToolFormWidgets.h"
 
 namespace vantrel {
 namespace {
 
-// The product's web site and support addresses; each is its button's hint, and the button opens
-// what its hint says.
-const QString kWebSiteAddress = QStringLiteral("https://www.drumlin.example/vantrel/");
-const QString kSupportAddress = QStringLiteral("mailto:support@drumlin.example");
-
-QWidget* MakePage(QTabWidget* pages, const char* name, const QString& caption) {
-  QWidget* page = Named(new QWidget(pages), name);
-  pages->addTab(page, caption);
-  return page;
+// Adds the page `*tab` and returns the widget its controls are laid out in: inside a scroll
+// area, so that a small screen (or a large scale factor) scrolls the page instead of pushing the
+// window's status bar off the screen.
+QWidget* MakePage(QTabWidget* pages, const char* name, const QString& caption, QWidget** tab) {
+  *tab = Named(new QWidget(pages), name);
+  pages->addTab(*tab, caption);
+  auto* layout = new QVBoxLayout(*tab);
+  layout->setContentsMargins(0, 0, 0, 0);
+  auto* scroll = new QScrollArea(*tab);
+  scroll->setFrameShape(QFrame::NoFrame);
+  scroll->setWidgetResizable(true);
+  layout->addWidget(scroll);
+  auto* contents = new QWidget(scroll);
+  scroll->setWidget(contents);
+  return contents;
 }
 
 // A group box whose contents are laid out in a row.
@@ -47,8 +55,7 @@ QCheckBox* MakeCheckBox(QWidget* parent, const char* name, const QString& captio
 
 CommandPage BuildCommandPage(QTabWidget* pages) {
   CommandPage page;
-  page.ConfigTab = MakePage(pages, "ConfigTab", QStringLiteral("Edit Command"));
-  QWidget* tab = page.ConfigTab;
+  QWidget* tab = MakePage(pages, "ConfigTab", QStringLiteral("Edit Command"), &page.ConfigTab);
   auto* layout = new QVBoxLayout(tab);
 
   QHBoxLayout* title = RowGroup(tab, layout, QStringLiteral("Command Title"));
@@ -65,16 +72,17 @@ CommandPage BuildCommandPage(QTabWidget* pages) {
   auto* line = new QGridLayout(line_group);
   page.CommandLineEdit =
       Named(new QLineEdit(tab), "CommandLineEdit",
-            QStringLiteral("Command line to run here. Multiple commands are separated by a ';'"));
-  page.SetCommandLineButton = MakeBrowseButton(tab, "SetCommandLineButton");
+            QStringLiteral("Command line to run here. Multiple commands are separated by a ';' "
+                           "(Shift+Enter or \"...\" edits them one a line)"));
+  page.SetCommandLineButton =
+      MakeBrowseButton(tab, "SetCommandLineButton",
+                       QStringLiteral("Edit the command line one command a line (Shift+Enter)"));
   page.UseCommandCheckBox =
       MakeCheckBox(tab, "UseCommandCheckBox", QStringLiteral("Use Command Interpreter"),
                    QStringLiteral("Use ComSpec application to run command"), true);
   page.IgnoreRetCodeCheckBox =
       MakeCheckBox(tab, "IgnoreRetCodeCheckBox", QStringLiteral("Ignore return code"),
                    QStringLiteral("Continue with following commands if a command fails"), false);
-  page.InsertCmdOptionsButton = MakeButton(tab, "InsertCmdOptionsButton", QStringLiteral("Options"),
-                                           QStringLiteral("Insert option flags into command line"));
   page.InsertEnvVarButton =
       MakeButton(tab, "InsertEnvVarButton", QStringLiteral("Env.Var"),
                  QStringLiteral("Insert an environment var into command line"));
@@ -85,11 +93,7 @@ CommandPage BuildCommandPage(QTabWidget* pages) {
   flags->addWidget(page.IgnoreRetCodeCheckBox);
   line->addLayout(flags, 1, 0);
   line->setColumnStretch(1, 1);
-  line->addWidget(page.InsertCmdOptionsButton, 1, 2, Qt::AlignTop);
   line->addWidget(page.InsertEnvVarButton, 1, 3, 1, 2, Qt::AlignTop);
-  // "Options" has no function in this design and is never enabled; "..." has none either.
-  page.InsertCmdOptionsButton->setEnabled(false);
-  page.SetCommandLineButton->setEnabled(false);
 
   QHBoxLayout* start = RowGroup(tab, layout, QStringLiteral("Start Directory"));
   page.StartDirEdit =
@@ -115,10 +119,9 @@ CommandPage BuildCommandPage(QTabWidget* pages) {
   // title never lands on Delete, where the next blank typed would press it.
   const std::vector<QWidget*> tab_order = {
       page.CommandTitleEdit,   page.CommandLineEdit,       page.SetCommandLineButton,
-      page.UseCommandCheckBox, page.IgnoreRetCodeCheckBox, page.InsertCmdOptionsButton,
-      page.InsertEnvVarButton, page.StartDirEdit,          page.SetStartDirButton,
-      page.FilterComboBox,     page.EditFilterButton,      page.NewCmdButton,
-      page.DeleteCmdButton};
+      page.UseCommandCheckBox, page.IgnoreRetCodeCheckBox, page.InsertEnvVarButton,
+      page.StartDirEdit,       page.SetStartDirButton,     page.FilterComboBox,
+      page.EditFilterButton,   page.NewCmdButton,          page.DeleteCmdButton};
   for (std::size_t i = 1; i < tab_order.size(); ++i) {
     QWidget::setTabOrder(tab_order[i - 1], tab_order[i]);
   }
@@ -127,31 +130,44 @@ CommandPage BuildCommandPage(QTabWidget* pages) {
 
 SourcePathPage BuildSourcePathPage(QTabWidget* pages) {
   SourcePathPage page;
-  page.ProjectOptions = MakePage(pages, "ProjectOptions", QStringLiteral("Project Options"));
-  auto* layout = new QVBoxLayout(page.ProjectOptions);
-  page.SourcePathGroup = Named(
-      new QGroupBox(QStringLiteral("Source File Paths"), page.ProjectOptions), "SourcePathGroup");
+  QWidget* contents =
+      MakePage(pages, "ProjectOptions", QStringLiteral("Project Options"), &page.ProjectOptions);
+  auto* layout = new QVBoxLayout(contents);
+  page.SourcePathGroup =
+      Named(new QGroupBox(QStringLiteral("Source File Paths"), contents), "SourcePathGroup");
   layout->addWidget(page.SourcePathGroup);
   QWidget* group = page.SourcePathGroup;
   auto* grid = new QGridLayout(group);
-  page.SourcePathEdit = Named(new QLineEdit(group), "SourcePathEdit");
+  auto* help = Named(
+      new QLabel(QStringLiteral(
+                     "Folders where a file named in the output is looked for when the command's "
+                     "start folder does not hold it: a double click on an error line opens the "
+                     "first match in the editor. Type a folder or browse, then Add."),
+                 group),
+      "SourcePathHelp");
+  help->setWordWrap(true);
+  page.SourcePathEdit = Named(new QLineEdit(group), "SourcePathEdit",
+                              QStringLiteral("A folder that holds source files"));
+  page.BrowsePathButton =
+      MakeBrowseButton(group, "BrowsePathButton", QStringLiteral("Choose a folder to add"));
   page.AddPathButton = MakeButton(group, "AddPathButton", QStringLiteral("Add"));
   page.DeletePathButton = MakeButton(group, "DeletePathButton", QStringLiteral("Delete"));
   page.SourcePathList = Named(new QListWidget(group), "SourcePathList");
   page.SourcePathList->setSelectionMode(QAbstractItemView::SingleSelection);
   page.AddPathButton->setEnabled(false);
   page.DeletePathButton->setEnabled(false);
-  grid->addWidget(page.SourcePathEdit, 0, 0);
-  grid->addWidget(page.AddPathButton, 0, 1);
-  grid->addWidget(page.DeletePathButton, 0, 2);
-  grid->addWidget(page.SourcePathList, 1, 0, 1, 3);
+  grid->addWidget(help, 0, 0, 1, 4);
+  grid->addWidget(page.SourcePathEdit, 1, 0);
+  grid->addWidget(page.BrowsePathButton, 1, 1);
+  grid->addWidget(page.AddPathButton, 1, 2);
+  grid->addWidget(page.DeletePathButton, 1, 3);
+  grid->addWidget(page.SourcePathList, 2, 0, 1, 4);
   return page;
 }
 
 OptionsPage BuildOptionsPage(QTabWidget* pages) {
   OptionsPage page;
-  page.OptionsTab = MakePage(pages, "OptionsTab", QStringLiteral("Options"));
-  QWidget* tab = page.OptionsTab;
+  QWidget* tab = MakePage(pages, "OptionsTab", QStringLiteral("Options"), &page.OptionsTab);
   auto* layout = new QVBoxLayout(tab);
 
   auto* options = new QGroupBox(QStringLiteral("Options"), tab);
@@ -198,8 +214,8 @@ OptionsPage BuildOptionsPage(QTabWidget* pages) {
   page.EditorCombo = Named(new QComboBox(tab), "EditorCombo");
   page.EditorCombo->setEditable(true);
   page.EditorCombo->setInsertPolicy(QComboBox::NoInsert);
-  // The editor commands offered until the user's own list is stored.
-  for (const std::string& entry : DefaultEditorCommands()) {
+  // The editor commands offered until the user's own list is stored, those installed here first.
+  for (const std::string& entry : OfferedEditorCommands(platform::IsInstalledProgram)) {
     page.EditorCombo->addItem(QString::fromStdString(entry));
   }
   page.EditorCombo->setEditText(QString());
@@ -210,20 +226,14 @@ OptionsPage BuildOptionsPage(QTabWidget* pages) {
   editor->addWidget(page.EditorCombo, 1);
   editor->addWidget(page.SetEditorPathButton);
 
-  QHBoxLayout* updates = RowGroup(tab, layout, QStringLiteral("Software Updates"));
-  page.CheckUpdatesButton = MakeButton(tab, "CheckUpdatesButton", QStringLiteral("Check Now"),
-                                       QStringLiteral("Check for updates on Web Site"));
-  page.CheckUpdatesButton->setEnabled(false);
-  page.WebSiteButton =
-      MakeButton(tab, "WebSiteButton", QStringLiteral("Web Site"), kWebSiteAddress);
-  page.Support = MakeButton(tab, "Support", QStringLiteral("Support"), kSupportAddress);
+  QHBoxLayout* about = RowGroup(tab, layout, QStringLiteral("About"));
   page.Version = Named(new QLabel(QStringLiteral("<Unknown>"), tab), "Version");
-  updates->addWidget(page.CheckUpdatesButton);
-  updates->addWidget(page.WebSiteButton);
-  updates->addWidget(page.Support);
-  updates->addStretch(1);
-  updates->addWidget(new QLabel(QStringLiteral("Version"), tab));
-  updates->addWidget(page.Version);
+  page.AboutButton = MakeButton(tab, "AboutButton", QStringLiteral("&About Vantrel..."),
+                                QStringLiteral("Version, licences and the libraries used"));
+  about->addWidget(new QLabel(QStringLiteral("Version"), tab));
+  about->addWidget(page.Version);
+  about->addStretch(1);
+  about->addWidget(page.AboutButton);
 
   layout->addStretch(1);
   return page;

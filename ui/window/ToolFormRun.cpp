@@ -45,9 +45,18 @@ void TMakeToolForm::SetCommandColumnEnabled(bool enabled) {
 void TMakeToolForm::CommandStarted(const std::string& title, std::size_t position,
                                    std::size_t count) {
   status_->CommandStarted(title, position, count);
+  run_position_ = position;
+  run_count_ = count;
 }
 
-void TMakeToolForm::RunFinished(const RunResult& result) { status_->RunFinished(result); }
+void TMakeToolForm::RunFinished(const RunResult& result) {
+  status_->RunFinished(result);
+  // Run All runs the list in its order: the command it ended at is selected, ready to be
+  // looked at or run again.
+  if (result.outcome != RunOutcome::kSucceeded && run_count_ > 1 && run_position_ >= 1) {
+    commands_->SelectCommand(run_position_ - 1);
+  }
+}
 
 void TMakeToolForm::ShowOutputPage() { pages_->setCurrentWidget(output_.ViewOutputTab); }
 

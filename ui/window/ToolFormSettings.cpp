@@ -93,7 +93,8 @@ std::vector<StoredProperty> StoredProperties(QSplitter* splitter, const CommandC
 
 void TMakeToolForm::RestoreSettings() {
   const platform::FormSettings settings(kGroup);
-  settings.RestorePlacement(*this);
+  // A first start takes two thirds of the screen, centred.
+  if (!settings.RestorePlacement(*this)) platform::FormSettings::PlaceOnScreen(*this, 2.0 / 3.0);
   for (const StoredProperty& property :
        StoredProperties(splitter_, column_, top_, output_, options_, *log_page_)) {
     if (auto value = settings.Value(QString::fromLatin1(property.key))) property.restore(*value);

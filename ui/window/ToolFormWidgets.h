@@ -59,6 +59,9 @@ struct TopBar {
 // The "View Output" page and the log's menu.
 struct OutputPage {
   QWidget* ViewOutputTab = nullptr;
+  // A red band above the log, shown while the last run failed or was stopped; the lines keep
+  // their own colours and marks.
+  QWidget* FailureBand = nullptr;
   LogView* OutputListBox = nullptr;
   QMenu* OutputViewPopup = nullptr;
   QAction* OutputFiltered = nullptr;
@@ -80,7 +83,6 @@ struct CommandPage {
   QPushButton* SetCommandLineButton = nullptr;
   QCheckBox* UseCommandCheckBox = nullptr;
   QCheckBox* IgnoreRetCodeCheckBox = nullptr;
-  QPushButton* InsertCmdOptionsButton = nullptr;
   QPushButton* InsertEnvVarButton = nullptr;
   QLineEdit* StartDirEdit = nullptr;
   QPushButton* SetStartDirButton = nullptr;
@@ -93,6 +95,7 @@ struct SourcePathPage {
   QWidget* ProjectOptions = nullptr;
   QGroupBox* SourcePathGroup = nullptr;
   QLineEdit* SourcePathEdit = nullptr;
+  QPushButton* BrowsePathButton = nullptr;  // a folder picker that fills SourcePathEdit
   QPushButton* AddPathButton = nullptr;
   QPushButton* DeletePathButton = nullptr;
   QListWidget* SourcePathList = nullptr;
@@ -110,10 +113,8 @@ struct OptionsPage {
   QPushButton* SetProjectDirButton = nullptr;
   QComboBox* EditorCombo = nullptr;
   QPushButton* SetEditorPathButton = nullptr;
-  QPushButton* CheckUpdatesButton = nullptr;
-  QPushButton* WebSiteButton = nullptr;
-  QPushButton* Support = nullptr;
   QLabel* Version = nullptr;
+  QPushButton* AboutButton = nullptr;
 };
 
 CommandColumn BuildCommandColumn(QWidget* parent);

@@ -1,13 +1,15 @@
 // The environment-variable picker: what it lists at each showing, and how the main window puts
-// the chosen name into the command line through the clipboard.
+// the chosen name into the command line at the caret.
 #include <unistd.h>
 #include <QApplication>
 #include <QClipboard>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
 #include <string_view>
@@ -42,8 +44,8 @@ QStringList Listed(const TEnvForm& picker) {
   return names;
 }
 
-// The names of the environment block in its order: the text before the first "=", entries
-// without a name left out.
+// The names of the environment block: the text before the first "=", entries without a name left
+// out, sorted letter case aside (then by case), each once.
 QStringList NamesInEnvironment() {
   QStringList names;
   for (char** entry = environ; *entry != nullptr; ++entry) {
@@ -51,11 +53,16 @@ QStringList NamesInEnvironment() {
     const std::string_view name = text.substr(0, text.find('='));
     if (!name.empty()) names << QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size()));
   }
+  std::sort(names.begin(), names.end(), [](const QString& a, const QString& b) {
+    const int order = QString::compare(a, b, Qt::CaseInsensitive);
+    return order != 0 ? order < 0 : a.toUtf8() < b.toUtf8();
+  });
+  names.erase(std::unique(names.begin(), names.end()), names.end());
   return names;
 }
 
-// Every showing lists the environment as it is then, in its order, without nameless entries
-// and with nothing selected.
+// Every showing lists the environment as it is then, sorted, without nameless entries and with
+// nothing selected; the chosen variable's value is shown.
 TEST(EnvFormTest, ListsTheEnvironmentAnewAtEveryShowing) {
   const EnvironmentEntry nameless("=nameless");
   const EnvironmentEntry with_equals("VANTREL_PICKER_A=x=y");
@@ -70,6 +77,7 @@ TEST(EnvFormTest, ListsTheEnvironmentAnewAtEveryShowing) {
   auto* list = picker.findChild<QListWidget*>("EnvList");
   list->setCurrentRow(static_cast<int>(names.indexOf("VANTREL_PICKER_A")));
   EXPECT_EQ(picker.SelectedName(), "VANTREL_PICKER_A");
+  EXPECT_EQ(picker.findChild<QLabel*>("EnvValue")->text(), "VANTREL_PICKER_A = x=y");
   picker.findChild<QPushButton*>("CancelButton")->click();
 
   const EnvironmentEntry later("VANTREL_PICKER_B=1");
@@ -92,11 +100,10 @@ class InsertEnvVarTest : public UiTest {
   }
   QLineEdit* CommandLine() const { return Find<QLineEdit>("CommandLineEdit"); }
 
-  // Clicks "Env.Var" with the mouse; while the picker is open (modal), selects `name` (unless
+  // Clicks "Env.Var"; while the picker is open (modal), selects `name` (unless
   // empty) and presses `button`.
   void Pick(const QString& name, const char* button) {
-    WhileModal([&] { QTest::mouseClick(Find<QPushButton>("InsertEnvVarButton"), Qt::LeftButton); },
-               picker_,
+    WhileModal([&] { Find<QPushButton>("InsertEnvVarButton")->click(); }, picker_,
                [&] {
                  auto* list = picker_->findChild<QListWidget*>("EnvList");
                  if (!name.isEmpty()) {
@@ -111,8 +118,8 @@ class InsertEnvVarTest : public UiTest {
   TEnvForm* picker_ = nullptr;
 };
 
-// "%NAME%" goes in at the caret or over the selection, through the clipboard, which keeps it;
-// the new command line is stored at once.
+// "%NAME%" goes in at the caret or over the selection, leaving the clipboard alone; the new
+// command line is stored as any typed change.
 TEST_F(InsertEnvVarTest, InsertsAtTheCaretOrOverTheSelection) {
   const EnvironmentEntry variable("VANTREL_PICK=1");
   struct Case {
@@ -128,13 +135,17 @@ TEST_F(InsertEnvVarTest, InsertsAtTheCaretOrOverTheSelection) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     CommandLine()->setText("make test");
+    QApplication::clipboard()->setText("kept");
     Focus(CommandLine());
+    // The focus the last picker gave back arrives first: a line edit drops its selection when
+    // it loses the focus.
+    QApplication::processEvents();
     c.length > 0 ? CommandLine()->setSelection(c.start, c.length)
                  : CommandLine()->setCursorPosition(c.start);
     Pick("VANTREL_PICK", "OkButton");
     EXPECT_EQ(CommandLine()->text(), c.expected);
     EXPECT_EQ(Stored("Build", "Command1", "Command"), c.expected);
-    EXPECT_EQ(QApplication::clipboard()->text(), "%VANTREL_PICK%");
+    EXPECT_EQ(QApplication::clipboard()->text(), "kept");
   }
 }
 

@@ -12,6 +12,7 @@
 #include <filesystem>
 
 #include "editor/EditorCommand.h"
+#include "platform/qt/Desktop.h"
 #include "ui/UiFixture.h"
 #include "ui/filter/FilterForm.h"
 
@@ -191,10 +192,11 @@ TEST_F(NavigationTest, UnknownVariableShowsAtOnce) {
   EXPECT_EQ(LogLines().last(), "Couldn't find Environment Var: VANTREL_NAV_UNSET");
 }
 
-// The designed entries come first. The browse button sets the chosen path as the template and
-// lists it once, whatever its letter case; a cancel changes nothing.
+// The offered entries come first (those installed here before the others). The browse button sets
+// the chosen path as the template and lists it once, whatever its letter case; a cancel changes
+// nothing.
 TEST_F(NavigationTest, BrowseSetsTheEditorAndListsItOnce) {
-  const std::vector<std::string> designed = DefaultEditorCommands();
+  const std::vector<std::string> designed = OfferedEditorCommands(platform::IsInstalledProgram);
   ASSERT_EQ(editor_->count(), static_cast<int>(designed.size()));
   for (int i = 0; i < editor_->count(); ++i) {
     EXPECT_EQ(editor_->itemText(i).toStdString(), designed[static_cast<std::size_t>(i)]);

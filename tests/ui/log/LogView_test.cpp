@@ -4,12 +4,16 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QDate>
 #include <QFontDatabase>
 #include <QFontMetrics>
 #include <QHelpEvent>
+#include <QImage>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
+#include <QPalette>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
@@ -18,8 +22,10 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "platform/FileSystem.h"
 #include "ui/UiFixture.h"
 #include "ui/log/LogView.h"
+#include "ui/widgets/Colours.h"
 
 namespace vantrel::testing {
 namespace {
@@ -38,6 +44,14 @@ const char kSample[] =
     "Command=seq 1 600 | sed -e 's/^[0-9]*[0-46-9]$/line &/' -e 's/^[0-9]*5$/SECRET &/'\r\n";
 
 const QString kBad = QStringLiteral("bad ") + QChar(QChar::ReplacementCharacter) + " byte";
+// `text` with each "\n" the line end this system's text files have.
+std::string WithLineEnds(std::string text) {
+  if (!platform::kWindowsPaths) return text;
+  std::string ended;
+  for (char c : text) ended.append(c == '\n' ? std::string("\r\n") : std::string(1, c));
+  return ended;
+}
+
 const QStringList kFilteredLines = {"Running Command: Sample", "plain line",
                                     "ERROR C202  x @ Line12", kBad, "...Finished"};
 
@@ -98,7 +112,10 @@ TEST_F(LogViewTest, FilteredLeavesOutMarkedLinesOnly) {
   Run(0);
   EXPECT_EQ(LogLines(), kFilteredLines);
 
+  auto* unfiltered = Find<QWidget>("UnfilteredLabel");
+  EXPECT_FALSE(unfiltered->isVisible());
   filtered_->trigger();
+  EXPECT_TRUE(unfiltered->isVisible()) << "the status bar says the filter is off";
   QStringList all = kFilteredLines;
   all.insert(2, "SECRET line, the longest line of them all by far");
   EXPECT_EQ(LogLines(), all);
@@ -109,20 +126,22 @@ TEST_F(LogViewTest, FilteredLeavesOutMarkedLinesOnly) {
   CloseWindow();
   Start();
   EXPECT_FALSE(filtered_->isChecked());
+  EXPECT_TRUE(Find<QWidget>("UnfilteredLabel")->isVisible());
   Run(0);
   EXPECT_EQ(LogLines(), all);
 }
 
-// Save writes the shown lines as the run produced them (no decoding, no BOM), each with CR LF;
-// the dialog starts in the stored folder; cancel and an empty name do nothing; a file that
-// cannot be made is reported by name and the log stays.
+// Save writes the shown lines as the run produced them (no decoding, no BOM), each with this
+// system's line end; the dialog starts in the stored folder (else the project folder) with a
+// name from the command and the date; cancel and an empty name do nothing; a file that cannot
+// be made is reported by name and the log stays.
 TEST_F(LogViewTest, SaveWritesTheShownLinesByteForByte) {
   StoreSetting(QStringLiteral("SaveDialog.InitialDir"), QString::fromStdString(root_.path()));
   Start();
   Run(0);
-  const std::string filtered_bytes =
-      "Running Command: Sample\r\nplain line\r\nERROR C202  x @ Line12\r\nbad \xff byte\r\n"
-      "...Finished\r\n";
+  const std::string filtered_bytes = WithLineEnds(
+      "Running Command: Sample\nplain line\nERROR C202  x @ Line12\nbad \xff byte\n"
+      "...Finished\n");
   const std::string path = root_ / "saved.txt";
   WriteFile(path, "an older and longer file that is replaced as a whole");
   dialogs_.file_answer = QString::fromStdString(path);
@@ -131,7 +150,10 @@ TEST_F(LogViewTest, SaveWritesTheShownLinesByteForByte) {
   const FileDialogRequest& request = dialogs_.save_requests[0];
   EXPECT_EQ(request.filters, QStringList({"Text Files (*.txt)", "Log Files (*.log)"}));
   EXPECT_EQ(request.default_suffix, "txt");
-  EXPECT_EQ(request.initial_file, "*.txt");
+  EXPECT_TRUE(request.initial_file.startsWith(
+      QDate::currentDate().toString(QStringLiteral("'Sample 'yyyy-MM-dd"))))
+      << request.initial_file.toStdString();
+  EXPECT_TRUE(request.initial_file.endsWith(".txt"));
   EXPECT_EQ(request.start_dir.toStdString(), root_.path());
   EXPECT_EQ(ReadFile(path), filtered_bytes);
 
@@ -140,9 +162,9 @@ TEST_F(LogViewTest, SaveWritesTheShownLinesByteForByte) {
   dialogs_.file_answer = QString::fromStdString(all_path);
   Choose("&Save Log to file");
   EXPECT_EQ(ReadFile(all_path),
-            "Running Command: Sample\r\nplain line\r\n"
-            "SECRET line, the longest line of them all by far\r\n"
-            "ERROR C202  x @ Line12\r\nbad \xff byte\r\n...Finished\r\n");
+            WithLineEnds("Running Command: Sample\nplain line\n"
+                         "SECRET line, the longest line of them all by far\n"
+                         "ERROR C202  x @ Line12\nbad \xff byte\n...Finished\n"));
 
   for (std::optional<QString> answer : {std::optional<QString>(), std::optional(QString())}) {
     dialogs_.file_answer = answer;
@@ -159,10 +181,19 @@ TEST_F(LogViewTest, SaveWritesTheShownLinesByteForByte) {
       << dialogs_.errors[0].toStdString();
   EXPECT_FALSE(std::filesystem::exists(bad_path));
   EXPECT_EQ(LogLines().size(), 6);
+
+  // Without a stored folder the dialog starts in the project folder.
+  CloseWindow();
+  StoreSetting(QStringLiteral("SaveDialog.InitialDir"), QString());
+  Start();
+  dialogs_.file_answer.reset();
+  Choose("&Save Log to file");
+  EXPECT_EQ(dialogs_.save_requests.back().start_dir.toStdString(), projects_);
 }
 
-// With the view focused, Ctrl+C copies the focused line (no line end, nothing without a focused
-// line), Ctrl+Shift+C every shown line with CR LF, and Delete empties the log.
+// With the view focused, Ctrl+C copies the selected lines in order (the focused one alone
+// without a line end, nothing without one), Ctrl+Shift+C every shown line with this system's
+// line ends, and Delete empties the log.
 TEST_F(LogViewTest, KeysCopyAndClearWhileTheViewHasTheFocus) {
   Start();
   Run(0);
@@ -182,13 +213,19 @@ TEST_F(LogViewTest, KeysCopyAndClearWhileTheViewHasTheFocus) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     clipboard->setText("left alone");
-    view_->setCurrentIndex(Row(c.row));
+    view_->selectionModel()->setCurrentIndex(Row(c.row), QItemSelectionModel::ClearAndSelect);
     QTest::keyClick(view_, Qt::Key_C, Qt::ControlModifier);
     EXPECT_EQ(clipboard->text(), c.copied);
   }
+  // Shift and Ctrl selections copy every selected line, in the log's order.
+  view_->selectionModel()->setCurrentIndex(Row(3), QItemSelectionModel::ClearAndSelect);
+  view_->selectionModel()->select(Row(1), QItemSelectionModel::Select);
+  QTest::keyClick(view_, Qt::Key_C, Qt::ControlModifier);
+  EXPECT_EQ(clipboard->text().toStdString(), WithLineEnds("plain line\n") + kBad.toStdString());
 
   QTest::keyClick(view_, Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
-  EXPECT_EQ(clipboard->text(), kFilteredLines.join("\r\n") + "\r\n");
+  EXPECT_EQ(clipboard->text().toStdString(),
+            WithLineEnds(kFilteredLines.join("\n").toStdString() + "\n"));
 
   QTest::keyClick(view_, Qt::Key_Delete);
   EXPECT_TRUE(LogLines().isEmpty());
@@ -256,14 +293,19 @@ TEST_F(LogViewTest, ScrollRangeFollowsTheWidestShownLine) {
   EXPECT_EQ(view_->ScrollWidth(), 10);
 }
 
-// The whole log turns red after a failure and black again when the next command starts.
-TEST_F(LogViewTest, RedAfterAFailureUntilTheNextCommand) {
+// A failure shows the red band above the log until the next command starts; the lines keep the
+// palette's text colour, so error lines stay apart from the others.
+TEST_F(LogViewTest, RedBandAfterAFailureUntilTheNextCommand) {
   Start();
+  auto* band = Find<QWidget>("FailureBand");
+  const QColor text = view_->palette().color(QPalette::Text);
+  EXPECT_FALSE(band->isVisible());
   Run(1);
   EXPECT_EQ(LogLines().last(), "Error Code: 3");
-  EXPECT_EQ(view_->palette().color(QPalette::Text), QColor(Qt::red));
+  EXPECT_TRUE(band->isVisible());
+  EXPECT_EQ(view_->palette().color(QPalette::Text), text);
   Run(0);
-  EXPECT_EQ(view_->palette().color(QPalette::Text), QColor(Qt::black));
+  EXPECT_FALSE(band->isVisible());
 }
 
 // While a run adds lines, a view at its end follows them; once the user has scrolled up and
@@ -363,6 +405,46 @@ TEST_F(LogViewTest, ToggleKeepsTheUsersPlace) {
   const QScrollBar* bar = view_->verticalScrollBar();
   EXPECT_EQ(bar->value(), bar->maximum());
   EXPECT_GT(bar->maximum(), 0);
+}
+
+// Under a dark palette every row stays readable: plain lines, the located line, the failure's
+// lines and the selected row, measured on the drawn pixels (the glyph pixel that stands out most
+// from the row's ground).
+TEST_F(LogViewTest, DarkPaletteKeepsEveryRowReadable) {
+  QPalette dark;
+  dark.setColor(QPalette::Window, QColor(0x35, 0x35, 0x35));
+  dark.setColor(QPalette::WindowText, QColor(0xee, 0xee, 0xee));
+  dark.setColor(QPalette::Base, QColor(0x1e, 0x1e, 0x1e));
+  dark.setColor(QPalette::Text, QColor(0xe8, 0xe8, 0xe8));
+  dark.setColor(QPalette::Highlight, QColor(0x2a, 0x82, 0xda));
+  dark.setColor(QPalette::HighlightedText, Qt::black);
+  const QPalette before = QApplication::palette();
+  QApplication::setPalette(dark);
+  struct Restore {
+    QPalette palette;
+    ~Restore() { QApplication::setPalette(palette); }
+  } restore{before};
+  Start();
+  for (int command : {0, 1}) {
+    SCOPED_TRACE(command == 0 ? "after a success" : "after a failure");
+    Run(command);
+    view_->setCurrentIndex(Row(1));
+    const QImage image = view_->viewport()->grab().toImage();
+    ASSERT_GT(view_->model()->rowCount(), 2);
+    for (int row = 0; row < view_->model()->rowCount(); ++row) {
+      const QRect rect = view_->visualRect(Row(row));
+      if (!rect.isValid() || rect.bottom() >= image.height()) continue;
+      const int y_mid = rect.center().y();
+      const QColor ground = image.pixelColor(image.width() - 3, y_mid);
+      double best = 1;
+      for (int y = rect.top() + 1; y < rect.bottom(); ++y) {
+        for (int x = 8; x < std::min(image.width() - 4, 260); ++x) {
+          best = std::max(best, Contrast(image.pixelColor(x, y), ground));
+        }
+      }
+      EXPECT_GE(best, 4.5) << "row " << row << ": " << Row(row).data().toString().toStdString();
+    }
+  }
 }
 
 }  // namespace

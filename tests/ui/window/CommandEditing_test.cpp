@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
@@ -13,6 +14,7 @@
 
 #include "project/IniFile.h"
 #include "ui/UiFixture.h"
+#include "ui/dialogs/CommandLinesForm.h"
 
 namespace vantrel::testing {
 namespace {
@@ -54,7 +56,8 @@ TEST_F(CommandEditingTest, SelectingShowsTheCommandAndWritesNothing) {
   EXPECT_TRUE(Find<QPushButton>("RunButton")->isEnabled());
   EXPECT_TRUE(Find<QPushButton>("RunAllButton")->isEnabled());
   EXPECT_TRUE(Find<QPushButton>("SetCommandLineButton")->isEnabled());
-  EXPECT_FALSE(Find<QPushButton>("InsertCmdOptionsButton")->isEnabled()) << "never enabled";
+  EXPECT_EQ(form_->findChild<QPushButton*>("InsertCmdOptionsButton"), nullptr)
+      << "no control that does nothing";
   EXPECT_EQ(Backups("Build"), backups);
 }
 
@@ -283,6 +286,35 @@ TEST_F(CommandEditingTest, ShiftF10OpensTheCommandMenu) {
   QTest::keyClick(Commands(), Qt::Key_F10, Qt::ShiftModifier);
   EXPECT_TRUE(menu->isVisible());
   menu->close();
+}
+
+// "..." and Shift+Enter open the command line one piece a line; Ok stores the lines as one
+// command line of pieces; a ";" inside quotes or a loop stays in its line.
+TEST_F(CommandEditingTest, MultiLineEditorShowsAndStoresThePieces) {
+  Select(0);
+  Find<QTabWidget>("PageControl")->setCurrentWidget(Find<QWidget>("ConfigTab"));
+  auto* line = Find<QLineEdit>("CommandLineEdit");
+  line->setText(R"(make -k; for i in 1 2; do echo $i; done; echo "a;b")");
+  auto* form = form_->findChild<TCommandLinesForm*>();
+  ASSERT_NE(form, nullptr);
+  QString shown;
+  WhileModal([&] { Find<QPushButton>("SetCommandLineButton")->click(); }, form,
+             [&] {
+               auto* lines = form->findChild<QPlainTextEdit*>("CommandLines");
+               shown = lines->toPlainText();
+               lines->setPlainText(QStringLiteral("make -k\n\n  make install  \necho \"a;b\""));
+               form->findChild<QPushButton*>("OkButton")->click();
+             });
+  EXPECT_EQ(shown.toStdString(), "make -k\nfor i in 1 2; do echo $i; done\necho \"a;b\"");
+  EXPECT_EQ(line->text().toStdString(), "make -k; make install; echo \"a;b\"");
+  EXPECT_EQ(Stored("Build", "Command1", "Command"), "make -k; make install; echo \"a;b\"");
+
+  Focus(line);
+  WhileModal([&] { QTest::keyClick(line, Qt::Key_Return, Qt::ShiftModifier); }, form,
+             [&] { shown = form->findChild<QPlainTextEdit*>("CommandLines")->toPlainText(); });
+  EXPECT_EQ(shown.toStdString(), "make -k\nmake install\necho \"a;b\"");
+  EXPECT_EQ(Stored("Build", "Command1", "Command"), "make -k; make install; echo \"a;b\"")
+      << "Cancel keeps the line";
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <QDesktopServices>
 #include <QElapsedTimer>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -56,7 +57,7 @@ TEST_F(RunTest, FunctionKeysRunFromAnyFieldWithoutStartingAnything) {
 }
 
 // The Run button runs the child and its output reaches the log view; a failing command under
-// Run All ends with its error code.
+// Run All ends with its error code, is selected and is named in the status bar.
 TEST_F(RunTest, RunShowsTheChildsOutputInTheLog) {
   WriteProject("Runnable", kRunnable);
   StartInProjects();
@@ -70,6 +71,9 @@ TEST_F(RunTest, RunShowsTheChildsOutputInTheLog) {
   lines = LogLines();
   EXPECT_EQ(lines.value(0), "Running Command: Greet") << "the log was cleared once";
   EXPECT_EQ(lines.last(), "Error Code: 3") << lines.join('|').toStdString();
+  EXPECT_EQ(Find<QListWidget>("CommandList")->currentRow(), 1);
+  EXPECT_TRUE(Find<QLabel>("StatusLabel")->text().startsWith("Fail (2 of 2): Failed with code 3"))
+      << Find<QLabel>("StatusLabel")->text().toStdString();
 }
 
 // A warning box runs an event loop of its own while the child goes on writing; the lines that
@@ -148,6 +152,13 @@ TEST_F(RunTest, StopFromEveryPlaceAndNothingElseLoadsMeanwhile) {
        }},
       {"Ctrl+Break", [&] { QTest::keyClick(focus, Qt::Key_Pause, Qt::ControlModifier); }},
       {"Ctrl+F2", [&] { QTest::keyClick(focus, Qt::Key_F2, Qt::ControlModifier); }},
+      // What X11 sends for Ctrl+Break: the keysym Break (0xff6b) of the Pause key (evdev code
+      // 127), which Qt maps to no key.
+      {"Ctrl+Break under X11",
+       [&] {
+         QKeyEvent press(QEvent::KeyPress, 0, Qt::ControlModifier, 127, 0xff6b, 0x4);
+         QApplication::sendEvent(focus, &press);
+       }},
   };
   for (const Way& way : ways) {
     SCOPED_TRACE(way.name);
@@ -239,21 +250,34 @@ TEST_F(RunTest, ProjectThatCannotBeCreatedIsReported) {
   EXPECT_EQ(Find<QPushButton>("NewProjectButton")->text(), "OK");
 }
 
-// Web Site and Support open their own hints through the desktop.
-TEST_F(RunTest, WebSiteAndSupportOpenTheirHints) {
+// No control does nothing: Check Now, Web Site and Support are gone; About (button and Help
+// menu) shows the version and the libraries' licences, Help lists the keys and opens the README.
+TEST_F(RunTest, HelpAndAboutWork) {
   StartInProjects();
+  for (const char* gone : {"CheckUpdatesButton", "WebSiteButton", "Support"}) {
+    EXPECT_EQ(form_->findChild<QPushButton*>(gone), nullptr) << gone;
+  }
+  Find<QPushButton>("AboutButton")->click();
+  Find<QAction>("MenuAbout")->trigger();
+  ASSERT_EQ(dialogs_.informations.size(), 2u);
+  for (const auto& shown : dialogs_.informations) {
+    EXPECT_EQ(shown.caption, "About Vantrel");
+    EXPECT_TRUE(shown.text.contains(QStringLiteral(VANTREL_VERSION)));
+    EXPECT_TRUE(shown.text.contains("LGPL"));
+    EXPECT_TRUE(shown.text.contains("PCRE2"));
+  }
+  Find<QAction>("MenuShortcuts")->trigger();
+  ASSERT_EQ(dialogs_.informations.size(), 3u);
+  EXPECT_TRUE(dialogs_.informations[2].text.contains("Ctrl+Break"));
+
   UrlRecorder recorder;
-  for (const char* scheme : {"https", "mailto"}) {
-    QDesktopServices::setUrlHandler(QString::fromLatin1(scheme), &recorder, "Open");
-  }
-  Find<QPushButton>("WebSiteButton")->click();
-  Find<QPushButton>("Support")->click();
-  for (const char* scheme : {"https", "mailto"}) {
-    QDesktopServices::unsetUrlHandler(QString::fromLatin1(scheme));
-  }
-  EXPECT_EQ(recorder.opened, QList<QUrl>({QUrl("https://www.drumlin.example/vantrel/"),
-                                          QUrl("mailto:support@drumlin.example")}));
-  EXPECT_EQ(Find<QPushButton>("WebSiteButton")->toolTip(), "https://www.drumlin.example/vantrel/");
+  QDesktopServices::setUrlHandler(QStringLiteral("file"), &recorder, "Open");
+  WriteFile(exe_dir_ + "README.md", "# Vantrel\n");
+  Find<QAction>("MenuReadMe")->trigger();
+  QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+  EXPECT_TRUE(dialogs_.errors.empty());
+  EXPECT_EQ(recorder.opened,
+            QList<QUrl>({QUrl::fromLocalFile(QString::fromStdString(exe_dir_ + "README.md"))}));
 }
 
 }  // namespace

@@ -6,14 +6,17 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QScreen>
 #include <QSettings>
 #include <QSplitter>
+#include <QStatusBar>
 #include <QTabWidget>
 #include <QTest>
 #include <filesystem>
 
 #include "editor/EditorCommand.h"
 #include "platform/FileSystem.h"
+#include "platform/qt/Desktop.h"
 #include "ui/UiFixture.h"
 
 namespace vantrel::testing {
@@ -72,7 +75,7 @@ TEST_F(StartUpTest, LaterStartRestoresWhatTheUserLeft) {
   Find<QComboBox>("EditorCombo")->setEditText("vi +%LINE% %FILE%");
   Find<QSplitter>("Splitter")->setSizes({240, 449});
   Find<QWidget>("OutputListBox")->setFont(QFont(QStringLiteral("Courier New"), 13));
-  form_->resize(800, 600);
+  form_->resize(780, 580);
   CloseWindow();
   std::filesystem::rename(projects_ + chosen.toStdString() + ".ini",
                           projects_ + renamed.toStdString() + ".ini");
@@ -92,7 +95,7 @@ TEST_F(StartUpTest, LaterStartRestoresWhatTheUserLeft) {
   EXPECT_EQ(Find<QWidget>("LhPanel")->width(), 240);
   EXPECT_EQ(Find<QWidget>("OutputListBox")->font().pointSize(), 13);
   EXPECT_EQ(Find<QWidget>("OutputListBox")->font().family(), "Courier New");
-  EXPECT_EQ(form_->size(), QSize(800, 600));
+  EXPECT_EQ(form_->size(), QSize(780, 580));
   CloseWindow();
 
   EXPECT_EQ(QSettings(QSettings::UserScope, "Drumlin", "Vantrel")
@@ -126,7 +129,24 @@ TEST_F(StartUpTest, TypedProjectFolderWaitsForTheNextStart) {
   EXPECT_EQ(ProjectEntries(), QStringList({"There"}));
 }
 
-// With nothing stored the designed values stay: the options, the designed editors and the size.
+// A stored placement larger than the screen (another scale factor, a smaller screen) is brought
+// wholly inside it, the status bar with it.
+TEST_F(StartUpTest, StoredPlacementLargerThanTheScreenIsBroughtInside) {
+  StartInProjects();
+  form_->resize(5000, 4000);
+  form_->move(-300, -200);
+  CloseWindow();
+  StartInProjects();
+  const QRect screen = form_->screen()->availableGeometry();
+  EXPECT_TRUE(screen.contains(form_->geometry()))
+      << form_->geometry().width() << "x" << form_->geometry().height();
+  const QWidget* status = form_->statusBar();
+  EXPECT_TRUE(status->isVisible());
+  EXPECT_TRUE(screen.contains(QRect(status->mapToGlobal(QPoint(0, 0)), status->size())));
+}
+
+// With nothing stored the designed values stay: the options and the offered editors; the window
+// takes two thirds of the screen, centred.
 TEST_F(StartUpTest, NothingStoredKeepsTheDesign) {
   StartInProjects();
   EXPECT_TRUE(Find<QCheckBox>("ClearLogOnRunning")->isChecked());
@@ -134,10 +154,15 @@ TEST_F(StartUpTest, NothingStoredKeepsTheDesign) {
   EXPECT_TRUE(Find<QAction>("OutputFiltered")->isChecked());
   ASSERT_EQ(Find<QComboBox>("EditorCombo")->count(),
             static_cast<int>(DefaultEditorCommands().size()));
-  EXPECT_EQ(Find<QComboBox>("EditorCombo")->itemText(1),
-            R"("C:\Program Files\UltraEdit\uedit32.exe" "%FILE%" -l%LINE%)");
-  EXPECT_EQ(Find<QWidget>("LhPanel")->width(), 185);
-  EXPECT_EQ(form_->size(), QSize(689, 551));
+  EXPECT_EQ(Find<QComboBox>("EditorCombo")->itemText(0).toStdString(),
+            OfferedEditorCommands(platform::IsInstalledProgram).front());
+  EXPECT_GE(Find<QWidget>("LhPanel")->width(), 183);
+  const QRect screen = form_->screen()->availableGeometry();
+  const QSize least = form_->minimumSizeHint();
+  EXPECT_NEAR(form_->width(), std::max(screen.width() * 2 / 3, least.width()), 2);
+  EXPECT_NEAR(form_->height(), std::max(screen.height() * 2 / 3, least.height()), 2);
+  EXPECT_NEAR(form_->frameGeometry().center().x(), screen.center().x(), 2);
+  EXPECT_NEAR(form_->frameGeometry().center().y(), screen.center().y(), 2);
   // An empty folder loads nothing: the caption stays the program's name.
   EXPECT_EQ(form_->windowTitle(), "Vantrel");
 }

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QString>
+
+class QAction;
+class QMenuBar;
+
+namespace vantrel {
+
+// The window's menu bar: every action of the window with its shortcut shown, for those who look
+// for a command before they know its key, and Help. The shortcuts themselves belong to the
+// window and its lists (the menus show them, they do not take them), so that a key never does two
+// things.
+struct WindowMenus {
+  QAction* Run = nullptr;
+  QAction* RunAll = nullptr;
+  QAction* Stop = nullptr;
+  QAction* Find = nullptr;
+  QAction* NextError = nullptr;
+  QAction* PreviousError = nullptr;
+  QAction* SaveLog = nullptr;
+  QAction* ClearLog = nullptr;
+  QAction* Shortcuts = nullptr;
+  QAction* ReadMe = nullptr;
+  QAction* About = nullptr;
+};
+
+WindowMenus BuildWindowMenus(QMenuBar* bar);
+
+// The Help texts: every key of the window, and the program's version with the licences of the
+// libraries it is built on.
+QString ShortcutsText();
+QString AboutText();
+
+}  // namespace vantrel
