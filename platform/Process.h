@@ -60,6 +60,12 @@ class Process {
   // no process handle to watch) fails to start.
   std::optional<std::string> Start(const std::vector<std::string>& argv,
                                    const std::string& work_dir);
+
+  // Variables ("NAME=value") the child gets on top of this program's environment, each in place
+  // of a variable of the same name (letter case aside on Windows). Set before Start.
+  void SetEnvironmentOverrides(std::vector<std::string> entries) {
+    environment_overrides_ = std::move(entries);
+  }
   // Starts `command` as the system takes it: its text on Windows, its argv elsewhere.
   std::optional<std::string> Start(const CommandToStart& command, const std::string& work_dir);
 
@@ -139,6 +145,7 @@ class Process {
  private:
   struct Impl;
   std::unique_ptr<Impl> impl_;
+  std::vector<std::string> environment_overrides_;
 };
 
 }  // namespace vantrel::platform

@@ -194,7 +194,17 @@ std::optional<std::string> Process::Start(const std::vector<std::string>& argv,
   // inherits (see ProcessTree).
   std::string marker = ProcessTree::NewMarker();
   std::vector<char*> environment;
-  for (char** variable = environ; *variable; ++variable) environment.push_back(*variable);
+  const auto overridden = [this](std::string_view variable) {
+    const std::string_view name = variable.substr(0, variable.find('='));
+    for (const std::string& entry : environment_overrides_) {
+      if (std::string_view(entry).substr(0, entry.find('=')) == name) return true;
+    }
+    return false;
+  };
+  for (char** variable = environ; *variable; ++variable) {
+    if (!overridden(*variable)) environment.push_back(*variable);
+  }
+  for (std::string& entry : environment_overrides_) environment.push_back(entry.data());
   environment.push_back(marker.data());
   environment.push_back(nullptr);
 

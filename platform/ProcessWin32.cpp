@@ -1,4 +1,6 @@
 #include <algorithm>
+#include <cwchar>
+#include <string>
 #include <vector>
 
 #include "platform/ConsoleText.h"
@@ -179,8 +181,12 @@ std::optional<std::string> Process::Start(const CommandToStart& command,
   // group of its own: a Ctrl+C in this program's console does not reach it.
   const DWORD flags = CREATE_SUSPENDED | CREATE_NEW_PROCESS_GROUP | EXTENDED_STARTUPINFO_PRESENT |
                       CREATE_UNICODE_ENVIRONMENT;
-  if (!::CreateProcessW(nullptr, command_line.data(), nullptr, nullptr, TRUE, flags, nullptr,
-                        folder.c_str(), &startup.StartupInfo, &info)) {
+  // Without overrides the child takes this program's environment as it is.
+  std::wstring environment;
+  if (!environment_overrides_.empty()) environment = EnvironmentBlock(environment_overrides_);
+  if (!::CreateProcessW(nullptr, command_line.data(), nullptr, nullptr, TRUE, flags,
+                        environment.empty() ? nullptr : environment.data(), folder.c_str(),
+                        &startup.StartupInfo, &info)) {
     return LastErrorText();
   }
   ScopedHandle thread(info.hThread);

@@ -199,8 +199,9 @@ CommandValues ProjectFile::ReadCommand(std::int32_t number) const {
   auto flag = [&](std::string_view key, bool fallback) {
     return NumberOr(values.Read(section, key).value_or(""), fallback ? 1 : 0) != 0;
   };
-  return CommandValues{text("Title"),  text("Command"),          text("StartDir"),
-                       text("Filter"), flag("UseCommand", true), flag("IgnoreRetCode", false)};
+  return CommandValues{text("Title"),      text("Command"),          text("StartDir"),
+                       text("Filter"),     flag("UseCommand", true), flag("IgnoreRetCode", false),
+                       text("Environment")};
 }
 
 void ProjectFile::WriteCommandField(std::string_view key, std::string_view value) {

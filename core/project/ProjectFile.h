@@ -43,7 +43,7 @@ struct CommandEntry {
   bool operator==(const CommandEntry&) const = default;
 };
 
-// The six stored values of a command, with the defaults of a missing key.
+// The stored values of a command, with the defaults of a missing key.
 struct CommandValues {
   std::string Title;
   std::string Command;
@@ -51,6 +51,8 @@ struct CommandValues {
   std::string Filter;
   bool UseCommand = true;
   bool IgnoreRetCode = false;
+  // The command's own environment variables, "NAME=value; OTHER=value" (run/CommandEnvironment).
+  std::string Environment;
 };
 
 // The command list of a document in the current layout: the order section's items, each naming a

@@ -80,6 +80,10 @@ class TBuildThread {
   // ("Can't find directory '...'", "Unable to launch '...' in directory '...'") or to a warning
   // box (no pipe), Running stays down and StartFailed() is true.
   void Launch();
+  // The command's own variables ("NAME=value") for the child, given before Launch.
+  void SetEnvironment(std::vector<std::string> entries) {
+    process_.SetEnvironmentOverrides(std::move(entries));
+  }
 
   bool Running() const { return running_.load(std::memory_order_acquire); }
   // The child's exit code; 0 until it has ended, and when no child was started.

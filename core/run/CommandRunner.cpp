@@ -7,6 +7,7 @@
 #include "common/ScopedFlag.h"
 #include "common/Text.h"
 #include "run/BuildThread.h"
+#include "run/CommandEnvironment.h"
 #include "run/CommandPieces.h"
 #include "run/ExpandEnvVars.h"
 
@@ -82,15 +83,17 @@ RunResult CommandRunner::RunOne(std::int32_t number, std::size_t position, std::
   host_.CommandStarted(values.Title, position, count);
   std::string command = ExpandEnvVars(values.Command, log_);
   const std::string start_dir = ExpandEnvVars(values.StartDir, log_);
+  const std::vector<std::string> environment = CommandEnvironment(values.Environment);
   host_.SetLogColour(RunHost::LogColour::kBlack);
   if (options.show_command_line) {
     log_.Add(" CommandLine: " + command);
     log_.Add(" StartDir:    " + start_dir);
+    for (const std::string& entry : environment) log_.Add(" Environment: " + entry);
   }
   host_.RebuildView();
 
   RunResult result;
-  if (!options.dont_run) result = RunPieces(std::move(command), values, start_dir);
+  if (!options.dont_run) result = RunPieces(std::move(command), values, start_dir, environment);
   if (stopped_) {
     LogStopped();
     result = RunResult{RunOutcome::kStopped, 0};
@@ -101,8 +104,20 @@ RunResult CommandRunner::RunOne(std::int32_t number, std::size_t position, std::
   return result;
 }
 
+std::vector<std::string> CommandRunner::CommandEnvironment(const std::string& stored) {
+  std::vector<std::string> problems;
+  std::vector<std::string> entries;
+  for (const EnvironmentSetting& setting : ParseCommandEnvironment(stored, problems)) {
+    // Values are expanded as the command line is: "%PATH%;C:\\tools" adds to this program's.
+    entries.push_back(setting.name + "=" + ExpandEnvVars(setting.value, log_));
+  }
+  for (const std::string& problem : problems) log_.Add(problem);
+  return entries;
+}
+
 RunResult CommandRunner::RunPieces(std::string command, const CommandValues& values,
-                                   const std::string& start_dir) {
+                                   const std::string& start_dir,
+                                   const std::vector<std::string>& environment) {
   std::vector<std::string> pieces = SplitCommandPieces(command);
   // An empty command line still runs (and fails to start), as one piece.
   if (pieces.empty()) pieces.push_back(std::move(command));
@@ -123,6 +138,7 @@ RunResult CommandRunner::RunPieces(std::string command, const CommandValues& val
       host_.RebuildView();
       return RunResult{RunOutcome::kNotStarted, 0};
     }
+    worker->SetEnvironment(environment);
     // Set before Launch, so that a Stop from a warning Launch shows reaches the worker too.
     current_ = worker.get();
     worker->Launch();

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "output/OutputLog.h"
 #include "project/ProjectFile.h"
@@ -80,7 +81,9 @@ class CommandRunner {
                    const RunOptions& options);
   // Runs the pieces of the command line one after another; the result of the first that fails.
   RunResult RunPieces(std::string command, const CommandValues& values,
-                      const std::string& start_dir);
+                      const std::string& start_dir, const std::vector<std::string>& environment);
+  // The command's own variables as "NAME=value", values expanded; bad entries are logged.
+  std::vector<std::string> CommandEnvironment(const std::string& stored);
   // Ends a stopped run's log with "Stopped", once.
   void LogStopped();
 

@@ -98,7 +98,8 @@ class CommandRunnerTest : public ::testing::Test {
   // Adds a command with the given values; returns its number.
   std::int32_t Add(const std::string& title, const std::string& command,
                    const std::string& start_dir = "", bool use_interpreter = true,
-                   bool ignore = false, const std::string& filter = "") {
+                   bool ignore = false, const std::string& filter = "",
+                   const std::string& environment = "") {
     project_.NewCommand();
     project_.WriteSelectedTitle(title);
     project_.WriteCommandField("Command", command);
@@ -106,6 +107,7 @@ class CommandRunnerTest : public ::testing::Test {
     project_.WriteCommandField("Filter", filter);
     project_.WriteCommandFlag("UseCommand", use_interpreter);
     project_.WriteCommandFlag("IgnoreRetCode", ignore);
+    if (!environment.empty()) project_.WriteCommandField("Environment", environment);
     return project_.Commands.back().number;
   }
 

@@ -10,6 +10,7 @@
 #include <windows.h>
 #endif
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -146,6 +147,32 @@ TEST_F(CommandRunnerTest, OptionsShowTheCommandLineOrRunNothing) {
                                       " StartDir:    " + dir_.path(), "Running Command: B",
                                       "Couldn't find Environment Var: VANTREL_UNSET_VAR",
                                       " CommandLine: echo ", " StartDir:    "}));
+}
+
+// A command's own variables reach every piece's child, in place of the program's own of that
+// name, their values expanded as the command line is; an entry without a name is logged.
+TEST_F(CommandRunnerTest, CommandEnvironmentReachesEveryPiece) {
+  setenv("VANTREL_ENV_BASE", "base", 1);
+  setenv("VANTREL_ENV_REPLACED", "program's", 1);
+  const std::string show = ChildCommand({"env:VANTREL_ENV_A", "env:VANTREL_ENV_REPLACED"});
+  std::int32_t n = Add("Env", show + ";" + show, "", true, false, "",
+                       "VANTREL_ENV_A=a;;b %VANTREL_ENV_BASE%; =nameless; "
+                       "VANTREL_ENV_REPLACED=command's");
+  RunOptions options;
+  options.show_command_line = true;
+  EXPECT_TRUE(runner_.RunCommand(n, options));
+  const std::vector<std::string> log = Log();
+  const std::vector<std::string> expected_children = {"a;b base", "command's"};
+  int seen = 0;
+  for (std::size_t i = 0; i + 1 < log.size(); ++i) {
+    if (log[i] == expected_children[0] && log[i + 1] == expected_children[1]) ++seen;
+  }
+  EXPECT_EQ(seen, 2) << "both pieces";
+  EXPECT_NE(std::find(log.begin(), log.end(), "Environment entry without a name: =nameless"),
+            log.end());
+  EXPECT_NE(std::find(log.begin(), log.end(), " Environment: VANTREL_ENV_A=a;b base"), log.end());
+  unsetenv("VANTREL_ENV_BASE");
+  unsetenv("VANTREL_ENV_REPLACED");
 }
 
 TEST_F(CommandRunnerTest, FiltersEachPieceAndLocatesErrors) {

@@ -9,6 +9,7 @@
 //   args        writes each later argument in brackets on a line of its own, and stops
 //   crash       ends by writing through a null pointer
 //   exit:N      ends with exit code N
+//   env:NAME    writes NAME's value (or "<unset>") and a line end
 //   bg          starts a copy of itself (a grandchild) with the later arguments, sharing stdout
 //               and stderr, writes its process id and a line end, and stops
 // Without exit:N it ends with code 0. Output is not buffered: each step's bytes are written
@@ -149,6 +150,9 @@ int main(int argc, char** argv) {
 #endif
       volatile int* nowhere = nullptr;
       *nowhere = 1;
+    } else if (name == "env") {
+      const char* found = std::getenv(std::string(value).c_str());
+      Write(stdout, std::string(found ? found : "<unset>") + "\n");
     } else if (name == "exit") {
       return static_cast<int>(std::stoul(std::string(value)));
     } else if (name == "bg") {

@@ -85,6 +85,7 @@ void TFilterEditForm::done(int result) {
 void TFilterEditForm::FormShow() {
   // Nothing of an earlier showing can be applied to this one's files.
   ShowRules({}, {}, {});
+  created_.clear();
   preview_->SetOutput(PreviewLines);
   FillChooser();
   if (filter_combo_->count() == 0) {
@@ -327,6 +328,7 @@ void TFilterEditForm::ConfirmNewFilter() {
   const std::string name(TrimBlanks(FromQt(typed)));
   // When it cannot be made, the dialog stays in new-filter mode, so the user can change the name.
   CreateFilterFile(FilterDir, name);
+  created_.push_back(name);
   LeaveNewFilterMode(QStringLiteral("New"));
   {
     const QSignalBlocker quiet(filter_combo_);
@@ -380,6 +382,12 @@ void TFilterEditForm::DeleteButtonClick() {
   FilterComboBoxClick();
 }
 
+std::string TFilterEditForm::ChosenFilter() const { return shown_name_; }
+
+bool TFilterEditForm::ChosenWasCreated() const {
+  return std::find(created_.begin(), created_.end(), shown_name_) != created_.end();
+}
+
 void TFilterEditForm::RenameButtonClick() {
   const int index = filter_combo_->currentIndex();
   if (new_filter_mode_ || index < 0) return;
@@ -400,6 +408,7 @@ void TFilterEditForm::RenameButtonClick() {
     shown_name_ = target;
   }
   if (EqualsNoCase(CurrentFilter, name)) CurrentFilter = target;
+  std::replace(created_.begin(), created_.end(), name, target);
   FillChooser();
   std::vector<std::string> names;
   for (int i = 0; i < filter_combo_->count(); ++i) names.push_back(ItemName(filter_combo_, i));

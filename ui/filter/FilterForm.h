@@ -62,6 +62,11 @@ class TFilterEditForm : public QDialog {
   // filter (may be empty). Set before each showing.
   std::vector<std::string> PreviewLines;
 
+  // After a showing: the filter shown when it ended (empty when none), and whether this showing
+  // created it ("New Filter").
+  std::string ChosenFilter() const;
+  bool ChosenWasCreated() const;
+
  protected:
   void showEvent(QShowEvent* event) override;
   void done(int result) override;
@@ -136,6 +141,7 @@ class TFilterEditForm : public QDialog {
   // no file.
   std::string shown_path_;
   std::string shown_name_;
+  std::vector<std::string> created_;  // the filters this showing created
   bool new_filter_mode_ = false;
 
   QSplitter* splitter_ = nullptr;

@@ -17,6 +17,7 @@
 #include "filter/FilterPreview.h"
 #include "ui/filter/PreviewModel.h"
 #include "ui/widgets/ContextMenuKey.h"
+#include "ui/widgets/Fonts.h"
 #include "ui/widgets/QtText.h"
 #include "ui/widgets/WidgetMaking.h"
 
@@ -45,6 +46,8 @@ FilterPreview::FilterPreview(QWidget* parent) : QGroupBox(QStringLiteral("Previe
   model_ = new PreviewModel(this);
   preview_list_ = Named(new QListView(this), "PreviewList");
   preview_list_->setModel(model_);
+  // The log's own (fixed-pitch) font, so that a compiler's "^" markers line up as in the log.
+  preview_list_->setFont(DefaultLogFont());
   preview_list_->setUniformItemSizes(true);
   // A placed line's severity icon no taller than its text, so rows keep the text's height.
   const int icon = preview_list_->fontMetrics().height();

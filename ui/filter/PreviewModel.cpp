@@ -11,6 +11,7 @@
 
 #include "filter/RuleLine.h"
 #include "output/RuleFormats.h"
+#include "ui/widgets/Fonts.h"
 #include "ui/widgets/QtText.h"
 
 namespace vantrel {
@@ -74,7 +75,7 @@ QVariant PreviewModel::data(const QModelIndex& index, int role) const {
       return {};
     case Qt::FontRole: {
       if (!line.cut) return {};
-      QFont font;
+      QFont font = DefaultLogFont();
       font.setItalic(!emptied);
       font.setStrikeOut(emptied);
       return font;

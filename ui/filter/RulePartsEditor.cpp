@@ -115,6 +115,10 @@ void RulePartsEditor::BuildLayout() {
   notes_label_ = Named(new QLabel(this), "RuleNotes");
   notes_label_->setWordWrap(true);
   notes_label_->setTextFormat(Qt::PlainText);
+  // Room for two lines of notes at all times, so that the fields above never move when a
+  // warning comes or goes.
+  notes_label_->setMinimumHeight(notes_label_->fontMetrics().lineSpacing() * 2);
+  notes_label_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   layout->addWidget(notes_label_);
 
   connect(filter_string_edit_, &QLineEdit::textChanged, this, &RulePartsEditor::RawTextEdited);

@@ -1,5 +1,6 @@
 #include "ui/log/LogFind.h"
 
+#include <QElapsedTimer>
 #include <algorithm>
 #include <variant>
 
@@ -7,14 +8,23 @@
 
 namespace vantrel {
 
+namespace {
+
+constexpr char kTooComplex[] = "Pattern too complex: a line takes it past the match limit";
+
+}  // namespace
+
 LogFind::LogFind(LogModel& model, QObject* parent) : QObject(parent), model_(model) {
+  slice_.setSingleShot(true);
+  slice_.setInterval(0);
+  connect(&slice_, &QTimer::timeout, this, [this] { Continue(); });
   // Rows are only ever added at the end; anything else is searched again from the start.
   connect(&model_, &QAbstractItemModel::rowsInserted, this,
-          [this](const QModelIndex&, int first, int last) {
+          [this](const QModelIndex&, int first, int) {
             if (!search_) return;
+            if (searching_) return;  // the next slice reaches them
             if (first == searched_) {
-              SearchRows(first, last);
-              emit Changed();
+              Continue();
             } else {
               SearchAgain();
             }
@@ -27,11 +37,10 @@ LogFind::LogFind(LogModel& model, QObject* parent) : QObject(parent), model_(mod
           [this](const QModelIndex& top, const QModelIndex&) {
             if (!search_ || top.row() >= searched_) return;
             ForgetFrom(top.row());
-            SearchRows(top.row(), model_.rowCount() - 1);
             if (current_ && *current_ >= total_) {
               current_ = total_ > 0 ? std::optional<std::size_t>(total_ - 1) : std::nullopt;
             }
-            emit Changed();
+            if (!searching_) Continue();
           });
 }
 
@@ -43,17 +52,50 @@ std::string LogFind::Search(const SearchRequest& request, int from) {
   }
   search_.emplace(std::move(std::get<TextSearch>(made)));
   ForgetAll();
-  SearchRows(0, model_.rowCount() - 1);
+  problem_.clear();
   const bool from_valid = from >= 0 && from < model_.rowCount();
-  current_ = FirstFromLine(from_valid ? model_.LogIndex(from) : 0);
-  emit Changed();
-  return {};
+  wanted_line_ = from_valid ? model_.LogIndex(from) : 0;
+  Continue();
+  return problem_;
 }
 
 void LogFind::Stop() {
   search_.reset();
+  problem_.clear();
   ForgetAll();
   emit Changed();
+}
+
+void LogFind::Continue() {
+  if (!search_) return;
+  const bool done = SearchRows(searched_, model_.rowCount() - 1, slice_ms_);
+  if (search_->TooComplex()) {
+    search_.reset();
+    ForgetAll();
+    problem_ = kTooComplex;
+    emit Changed();
+    return;
+  }
+  searching_ = !done;
+  if (searching_) slice_.start();
+  ChooseWanted(done);
+  emit Changed();
+}
+
+void LogFind::ChooseWanted(bool everything_searched) {
+  if (!wanted_line_) return;
+  const auto hit =
+      std::lower_bound(hits_.begin(), hits_.end(), *wanted_line_,
+                       [](const Hit& h, std::size_t line) { return h.log_index < line; });
+  if (hit != hits_.end()) {
+    current_ = hit->before;
+  } else if (everything_searched && !hits_.empty()) {
+    current_ = 0;
+  } else if (!everything_searched) {
+    return;
+  }
+  wanted_line_.reset();
+  if (current_) emit CurrentChosen();
 }
 
 int LogFind::CurrentRow() const {
@@ -98,31 +140,43 @@ std::optional<std::size_t> LogFind::CurrentInLine(std::size_t log_index) const {
   return *current_ - hit->before;
 }
 
-void LogFind::SearchRows(int first, int last) {
+bool LogFind::SearchRows(int first, int last, qint64 budget_ms) {
+  // The clock is read once per batch of rows: a row costs far less than a reading.
+  constexpr int kRowsPerLook = 256;
+  QElapsedTimer clock;
+  clock.start();
   for (int row = first; row <= last; ++row) {
+    if ((row - first) % kRowsPerLook == kRowsPerLook - 1 && clock.elapsed() >= budget_ms) {
+      searched_ = row;
+      return false;
+    }
     if (const std::size_t count = search_->Count(model_.Line(row).text)) {
       hits_.push_back(
           {static_cast<std::uint32_t>(model_.LogIndex(row)), static_cast<std::uint32_t>(total_)});
       total_ += count;
     }
+    if (search_->TooComplex()) return false;
   }
   searched_ = std::max(searched_, last + 1);
+  return true;
 }
 
 void LogFind::SearchAgain() {
   std::optional<std::size_t> kept_line;
   if (current_) kept_line = HitOf(*current_)->log_index;
   ForgetAll();
-  SearchRows(0, model_.rowCount() - 1);
-  if (kept_line) current_ = FirstFromLine(*kept_line);
-  emit Changed();
+  wanted_line_ = kept_line;
+  Continue();
 }
 
 void LogFind::ForgetAll() {
+  slice_.stop();
+  searching_ = false;
   hits_.clear();
   total_ = 0;
   searched_ = 0;
   current_.reset();
+  wanted_line_.reset();
 }
 
 void LogFind::ForgetFrom(int row) {
@@ -138,14 +192,6 @@ std::vector<LogFind::Hit>::const_iterator LogFind::HitOf(std::size_t ordinal) co
   const auto after = std::upper_bound(hits_.begin(), hits_.end(), ordinal,
                                       [](std::size_t n, const Hit& hit) { return n < hit.before; });
   return after - 1;
-}
-
-std::optional<std::size_t> LogFind::FirstFromLine(std::size_t log_index) const {
-  if (hits_.empty()) return std::nullopt;
-  auto hit = std::lower_bound(hits_.begin(), hits_.end(), log_index,
-                              [](const Hit& h, std::size_t line) { return h.log_index < line; });
-  if (hit == hits_.end()) hit = hits_.begin();
-  return hit->before;
 }
 
 }  // namespace vantrel

@@ -98,6 +98,9 @@ LogFindBar::LogFindBar(const OutputPage& page, LogModel& model, UserActions acti
     ShowCount();
     page_.OutputListBox->viewport()->update();
   });
+  // A search of a long log goes on in slices: its first match after the place it started from
+  // is shown when it is found.
+  connect(find_, &LogFind::CurrentChosen, this, [this] { GoToCurrent(); });
 }
 
 void LogFindBar::Open() {
@@ -149,11 +152,15 @@ void LogFindBar::Apply() {
 }
 
 void LogFindBar::ShowCount() {
+  // A search that ended on a pattern too complex says so, whenever it ended.
+  if (problem_.isEmpty()) problem_ = ToQt(find_->Problem());
   QString text;
   if (!problem_.isEmpty()) {
     text = problem_;
   } else if (text_->text().isEmpty()) {
     text.clear();
+  } else if (find_->Searching()) {
+    text = QStringLiteral("%1 so far...").arg(Grouped(find_->Total()));
   } else if (find_->Total() == 0) {
     text = QStringLiteral("No matches");
   } else if (const auto current = find_->Current()) {

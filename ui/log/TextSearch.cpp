@@ -40,7 +40,9 @@ std::string LiteralPattern(std::string_view text) {
 struct TextSearch::Regex {
   pcre2_code* code = nullptr;
   pcre2_match_data* data = nullptr;
+  pcre2_match_context* context = nullptr;
   ~Regex() {
+    pcre2_match_context_free(context);
     pcre2_match_data_free(data);
     pcre2_code_free(code);
   }
@@ -82,7 +84,10 @@ std::variant<TextSearch, std::string> TextSearch::Make(const SearchRequest& requ
   // Without the JIT (a platform that lacks it) the interpreter gives the same matches, slower.
   pcre2_jit_compile(search.regex_->code, PCRE2_JIT_COMPLETE);
   search.regex_->data = pcre2_match_data_create_from_pattern(search.regex_->code, nullptr);
-  if (!search.regex_->data) return std::string("out of memory");
+  search.regex_->context = pcre2_match_context_create(nullptr);
+  if (!search.regex_->data || !search.regex_->context) return std::string("out of memory");
+  pcre2_set_match_limit(search.regex_->context, kMatchLimit);
+  pcre2_set_depth_limit(search.regex_->context, kDepthLimit);
   return search;
 }
 
@@ -102,7 +107,11 @@ std::optional<TextMatch> TextSearch::FindRegex(std::string_view text, std::size_
   const auto* subject = reinterpret_cast<PCRE2_SPTR>(text.empty() ? "" : text.data());
   while (from <= text.size()) {
     const int found =
-        pcre2_match(regex_->code, subject, text.size(), from, 0, regex_->data, nullptr);
+        pcre2_match(regex_->code, subject, text.size(), from, 0, regex_->data, regex_->context);
+    if (found == PCRE2_ERROR_MATCHLIMIT || found == PCRE2_ERROR_DEPTHLIMIT ||
+        found == PCRE2_ERROR_JIT_STACKLIMIT) {
+      too_complex_ = true;
+    }
     if (found < 0) return std::nullopt;
     const PCRE2_SIZE* bounds = pcre2_get_ovector_pointer(regex_->data);
     if (bounds[1] > bounds[0]) {

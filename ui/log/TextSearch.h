@@ -37,6 +37,11 @@ struct TextMatch {
 // (the match data is shared).
 class TextSearch {
  public:
+  // How much backtracking one search of a line may do (PCRE2's match and depth limits): far
+  // beyond what a sensible pattern needs on a log line, and a few milliseconds at most.
+  static constexpr std::uint32_t kMatchLimit = 100'000;
+  static constexpr std::uint32_t kDepthLimit = 10'000;
+
   // The search, or the reason why the regular expression cannot be used (PCRE2's message and
   // the position, "missing closing parenthesis at 3"). An empty text makes a search that finds
   // nothing.
@@ -51,6 +56,12 @@ class TextSearch {
   // The number of matches in `text`.
   std::size_t Count(std::string_view text) const;
 
+  // True once a line took a regular expression past PCRE2's match or depth limit (a pattern
+  // such as "(a+)+$" that backtracks without end): that line gave no match, and a search that
+  // goes on with this pattern would spend as long on every such line, so callers stop and say
+  // "Pattern too complex".
+  bool TooComplex() const { return too_complex_; }
+
   const SearchRequest& Request() const { return request_; }
 
  private:
@@ -60,6 +71,7 @@ class TextSearch {
 
   SearchRequest request_;
   std::unique_ptr<Regex> regex_;
+  mutable bool too_complex_ = false;
 };
 
 }  // namespace vantrel

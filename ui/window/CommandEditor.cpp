@@ -28,6 +28,12 @@
 #include "ui/widgets/StartShownField.h"
 
 namespace vantrel {
+namespace {
+
+// The filter choice's entry for no filter.
+const QString kNoFilter = QStringLiteral("(none)");
+
+}  // namespace
 
 CommandEditor::CommandEditor(CommandColumn column, CommandMenu menu, CommandPage page,
                              QTabWidget* pages, ProjectFile& project, const std::string& exe_dir,
@@ -81,11 +87,19 @@ CommandEditor::CommandEditor(CommandColumn column, CommandMenu menu, CommandPage
     FieldChange(
         [this] { project_.WriteCommandField("StartDir", FromQt(page_.StartDirEdit->text())); });
   });
-  actions.Connect(page_.FilterComboBox, &QComboBox::editTextChanged, [this] {
+  actions.Connect(page_.EnvironmentEdit, &QLineEdit::textChanged, [this] {
     FieldChange([this] {
-      project_.WriteCommandField("Filter", TypedName(page_.FilterComboBox, shown_filter_));
+      project_.WriteCommandField("Environment", FromQt(page_.EnvironmentEdit->text()));
     });
   });
+  actions.Connect(page_.FilterComboBox, &QComboBox::editTextChanged, [this] {
+    FieldChange([this] { project_.WriteCommandField("Filter", TypedFilter()); });
+  });
+  // "(none)" is a choice, not a name: the field shows nothing (and its hint says "(none)").
+  actions.Connect(page_.FilterComboBox, &QComboBox::activated, [this] {
+    if (page_.FilterComboBox->currentIndex() == 0) page_.FilterComboBox->setEditText(QString());
+  });
+  page_.FilterComboBox->lineEdit()->setPlaceholderText(kNoFilter);
   actions.Connect(page_.UseCommandCheckBox, &QCheckBox::toggled, [this] {
     FieldChange(
         [this] { project_.WriteCommandFlag("UseCommand", page_.UseCommandCheckBox->isChecked()); });
@@ -104,7 +118,8 @@ CommandEditor::CommandEditor(CommandColumn column, CommandMenu menu, CommandPage
                      if (IsCommandField(now)) project_.BeginFieldEditing();
                    });
 
-  for (QLineEdit* field : {page_.CommandTitleEdit, page_.CommandLineEdit, page_.StartDirEdit}) {
+  for (QLineEdit* field :
+       {page_.CommandTitleEdit, page_.CommandLineEdit, page_.StartDirEdit, page_.EnvironmentEdit}) {
     start_shown_.push_back(new StartShownField(field));
   }
 
@@ -141,6 +156,7 @@ void CommandEditor::FillFilterChoice() {
   const QSignalBlocker quiet(box);
   const QString shown = box->currentText();
   box->clear();
+  box->addItem(kNoFilter);
   for (const std::string& name : names) AddNameItem(box, name);
   box->setCurrentIndex(-1);
   box->setEditText(shown);
@@ -203,6 +219,7 @@ void CommandEditor::CommandListClick() {
     page_.CommandTitleEdit->clear();
     page_.CommandLineEdit->clear();
     page_.StartDirEdit->clear();
+    page_.EnvironmentEdit->clear();
     shown_filter_.clear();
     page_.FilterComboBox->setEditText(QString());
     page_.UseCommandCheckBox->setChecked(false);
@@ -214,6 +231,7 @@ void CommandEditor::CommandListClick() {
     page_.CommandTitleEdit->setText(ToQt(entry.title));
     page_.CommandLineEdit->setText(ToQt(values.Command));
     page_.StartDirEdit->setText(ToQt(values.StartDir));
+    page_.EnvironmentEdit->setText(ToQt(values.Environment));
     shown_filter_ = values.Filter;
     page_.FilterComboBox->setEditText(ShownName(values.Filter));
     page_.UseCommandCheckBox->setChecked(values.UseCommand);
@@ -227,17 +245,18 @@ void CommandEditor::CommandListClick() {
 
 void CommandEditor::SetCommandFieldsEnabled(bool enabled) {
   for (QWidget* field : std::initializer_list<QWidget*>{
-           page_.CommandTitleEdit, page_.CommandLineEdit, page_.StartDirEdit, page_.FilterComboBox,
-           page_.UseCommandCheckBox, page_.IgnoreRetCodeCheckBox, page_.InsertEnvVarButton,
-           page_.SetCommandLineButton, page_.SetStartDirButton, page_.EditFilterButton}) {
+           page_.CommandTitleEdit, page_.CommandLineEdit, page_.StartDirEdit, page_.EnvironmentEdit,
+           page_.FilterComboBox, page_.UseCommandCheckBox, page_.IgnoreRetCodeCheckBox,
+           page_.InsertEnvVarButton, page_.SetCommandLineButton, page_.SetStartDirButton,
+           page_.EditFilterButton}) {
     field->setEnabled(enabled);
   }
 }
 
 bool CommandEditor::IsCommandField(const QWidget* widget) const {
-  for (const QWidget* field :
-       std::initializer_list<const QWidget*>{page_.CommandTitleEdit, page_.CommandLineEdit,
-                                             page_.StartDirEdit, page_.FilterComboBox}) {
+  for (const QWidget* field : std::initializer_list<const QWidget*>{
+           page_.CommandTitleEdit, page_.CommandLineEdit, page_.StartDirEdit, page_.EnvironmentEdit,
+           page_.FilterComboBox}) {
     if (widget && (widget == field || field->isAncestorOf(widget))) return true;
   }
   return false;
@@ -277,9 +296,9 @@ void CommandEditor::NewCmdButtonClick() {
 void CommandEditor::DuplicateCommandClick() {
   // The fields still show the command being copied; its flags are not copied.
   ChangeCommands([this] {
-    project_.DuplicateCommand(
-        FromQt(page_.CommandTitleEdit->text()), FromQt(page_.CommandLineEdit->text()),
-        FromQt(page_.StartDirEdit->text()), TypedName(page_.FilterComboBox, shown_filter_));
+    project_.DuplicateCommand(FromQt(page_.CommandTitleEdit->text()),
+                              FromQt(page_.CommandLineEdit->text()),
+                              FromQt(page_.StartDirEdit->text()), TypedFilter());
   });
   ShowEditCommandPage();
 }
@@ -301,7 +320,8 @@ void CommandEditor::SetStartDirButtonClick() {
 }
 
 void CommandEditor::EditFilterButtonClick() {
-  filter_form_->CurrentFilter = TypedName(page_.FilterComboBox, shown_filter_);
+  const std::string before = TypedFilter();
+  filter_form_->CurrentFilter = before;
   filter_form_->PreviewLines.clear();
   if (run_log_ && project_.Selected && *project_.Selected < project_.Commands.size()) {
     filter_form_->PreviewLines =
@@ -312,7 +332,19 @@ void CommandEditor::EditFilterButtonClick() {
   // Filters may have been created or deleted before either button: the choice lists what is
   // on disk now, or a run would meet a filter that is gone.
   FillFilterChoice();
-  if (accepted) CommandListClick();
+  if (!accepted) return;
+  // A filter made for this command, or the first one it gets, is set on it by Ok.
+  const std::string chosen = filter_form_->ChosenFilter();
+  if (!chosen.empty() && project_.Selected &&
+      (filter_form_->ChosenWasCreated() || before.empty())) {
+    project_.WriteCommandField("Filter", chosen);
+  }
+  CommandListClick();
+}
+
+std::string CommandEditor::TypedFilter() const {
+  if (page_.FilterComboBox->currentText() == kNoFilter) return {};
+  return TypedName(page_.FilterComboBox, shown_filter_);
 }
 
 void CommandEditor::SelectCommand(std::size_t row) {

@@ -49,6 +49,8 @@ class CommandEditor {
   // "..." beside the command line, and Shift+Enter in it: the command line's pieces, one a line,
   // in the multi-line editor; Ok stores them as the command line.
   void EditCommandLines();
+  // The filter named in the filter choice ("" for "(none)").
+  std::string TypedFilter() const;
   // Selects the command at `row` of the list and shows it (nothing when there is none).
   void SelectCommand(std::size_t row);
   bool IsCommandLineField(const QObject* widget) const;

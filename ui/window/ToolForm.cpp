@@ -145,6 +145,12 @@ void TMakeToolForm::ConnectMenus() {
   const auto on = [this](QAction* action, std::function<void()> handler) {
     actions_.Connect(action, &QAction::triggered, std::move(handler));
   };
+  // The project entries press the bar's buttons, which a narrow window may clip; a button that a
+  // run disabled ignores the press.
+  on(menus_.NewProject, [this] { top_.NewProjectButton->click(); });
+  on(menus_.DuplicateProject, [this] { top_.DuplicateProjectButton->click(); });
+  on(menus_.RenameProject, [this] { top_.RenameProjectButton->click(); });
+  on(menus_.DeleteProject, [this] { top_.DeleteProjectButton->click(); });
   on(menus_.Run, [this] { RunButtonClick(); });
   on(menus_.RunAll, [this] { RunAllButtonClick(); });
   on(menus_.Stop, [this] { StopButtonClick(); });

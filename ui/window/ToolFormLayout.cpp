@@ -20,6 +20,8 @@ namespace {
 constexpr int kBarHeight = 41;
 // The command column is never narrower than this.
 constexpr int kMinColumnWidth = 183;
+// The top bar is never narrower than this, however many buttons it holds.
+constexpr int kMinTopBarWidth = 200;
 // The band above the log after a failed run: a red that shows on light and dark grounds.
 constexpr int kFailureBandHeight = 4;
 const QColor kFailureRed(0xd3, 0x2f, 0x2f);
@@ -134,6 +136,9 @@ TopBar BuildTopBar(QWidget* parent) {
   layout->addWidget(bar.DeleteProjectButton);
   layout->addSpacing(12);
   layout->addWidget(bar.NewProjectButton);
+  // On a narrow screen (or a large scale factor) the bar gives way and clips its right end
+  // instead of making the window wider than the screen; the Project menu holds its buttons too.
+  bar.TopPanel->setMinimumWidth(kMinTopBarWidth);
   return bar;
 }
 

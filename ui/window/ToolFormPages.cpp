@@ -103,6 +103,15 @@ CommandPage BuildCommandPage(QTabWidget* pages) {
   start->addWidget(page.StartDirEdit, 1);
   start->addWidget(page.SetStartDirButton);
 
+  QHBoxLayout* environment = RowGroup(tab, layout, QStringLiteral("Environment"));
+  page.EnvironmentEdit = Named(
+      new QLineEdit(tab), "EnvironmentEdit",
+      QStringLiteral("Variables this command runs with: NAME=value pairs separated by ';' (a ';' "
+                     "in a value is written ';;'); %VAR% in a value is expanded as in the "
+                     "command line"));
+  page.EnvironmentEdit->setPlaceholderText(QStringLiteral("NAME=value; OTHER=value"));
+  environment->addWidget(page.EnvironmentEdit, 1);
+
   QHBoxLayout* filter = RowGroup(tab, layout, QStringLiteral("Output Filter"));
   page.FilterComboBox = Named(new QComboBox(tab), "FilterComboBox",
                               QStringLiteral("Output from command may be filtered by specified "
@@ -120,8 +129,9 @@ CommandPage BuildCommandPage(QTabWidget* pages) {
   const std::vector<QWidget*> tab_order = {
       page.CommandTitleEdit,   page.CommandLineEdit,       page.SetCommandLineButton,
       page.UseCommandCheckBox, page.IgnoreRetCodeCheckBox, page.InsertEnvVarButton,
-      page.StartDirEdit,       page.SetStartDirButton,     page.FilterComboBox,
-      page.EditFilterButton,   page.NewCmdButton,          page.DeleteCmdButton};
+      page.StartDirEdit,       page.SetStartDirButton,     page.EnvironmentEdit,
+      page.FilterComboBox,     page.EditFilterButton,      page.NewCmdButton,
+      page.DeleteCmdButton};
   for (std::size_t i = 1; i < tab_order.size(); ++i) {
     QWidget::setTabOrder(tab_order[i - 1], tab_order[i]);
   }

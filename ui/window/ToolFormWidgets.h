@@ -86,6 +86,7 @@ struct CommandPage {
   QPushButton* InsertEnvVarButton = nullptr;
   QLineEdit* StartDirEdit = nullptr;
   QPushButton* SetStartDirButton = nullptr;
+  QLineEdit* EnvironmentEdit = nullptr;  // the command's own variables, "NAME=value; ..."
   QComboBox* FilterComboBox = nullptr;
   QPushButton* EditFilterButton = nullptr;
 };

@@ -18,6 +18,11 @@ QAction* Entry(QMenu* menu, const char* name, const QString& caption, const QStr
 
 WindowMenus BuildWindowMenus(QMenuBar* bar) {
   WindowMenus menus;
+  QMenu* project = bar->addMenu(QStringLiteral("&Project"));
+  menus.NewProject = Entry(project, "MenuNewProject", QStringLiteral("&New"));
+  menus.DuplicateProject = Entry(project, "MenuDuplicateProject", QStringLiteral("D&uplicate"));
+  menus.RenameProject = Entry(project, "MenuRenameProject", QStringLiteral("&Rename..."));
+  menus.DeleteProject = Entry(project, "MenuDeleteProject", QStringLiteral("&Delete..."));
   QMenu* commands = bar->addMenu(QStringLiteral("&Commands"));
   menus.Run = Entry(commands, "MenuRun", QStringLiteral("&Run"), QStringLiteral("F8"));
   menus.RunAll = Entry(commands, "MenuRunAll", QStringLiteral("Run &All"), QStringLiteral("F9"));

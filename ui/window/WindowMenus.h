@@ -12,6 +12,10 @@ namespace vantrel {
 // window and its lists (the menus show them, they do not take them), so that a key never does two
 // things.
 struct WindowMenus {
+  QAction* NewProject = nullptr;
+  QAction* DuplicateProject = nullptr;
+  QAction* RenameProject = nullptr;
+  QAction* DeleteProject = nullptr;
   QAction* Run = nullptr;
   QAction* RunAll = nullptr;
   QAction* Stop = nullptr;

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QFont>
+#include <QFontInfo>
 #include <QLabel>
 #include <QListView>
 #include <QMenu>
@@ -93,12 +94,29 @@ TEST_F(FilterEditorPreviewTest, ShowsEachLinesPlace) {
   EXPECT_TRUE(Look(1, Qt::ToolTipRole).toString().contains("Names main.c:3:4 (error)."));
   EXPECT_FALSE(Look(2, Qt::DecorationRole).isValid());
 
+  // The preview is in the log's fixed-pitch font, so that "^" markers line up.
+  EXPECT_TRUE(QFontInfo(Preview()->font()).fixedPitch());
   Rules()->setCurrentRow(0);
+  // The rule's fields keep their places when a note comes.
+  QWidget* window = editor_->window();
+  const auto place = [&](const char* part) {
+    QWidget* widget = Part<QWidget>(part);
+    return QRect(widget->mapTo(window, QPoint(0, 0)), widget->size());
+  };
+  QList<QRect> places;
+  for (const char* part : {"SearchEdit", "PositionCombo", "ActionCombo"}) places << place(part);
+  const QSize size_before = window->size();
   RetypeRule("\"^(?<file>\\S+:(?<line>\\d+)\",0,locate");
   const auto notes = [this] { return Part<QLabel>("RuleNotes")->text(); };
   ASSERT_TRUE(
       QTest::qWaitFor([&] { return notes().contains("missing closing parenthesis"); }, 3000))
       << notes().toStdString();
+  QApplication::processEvents();
+  int at = 0;
+  for (const char* part : {"SearchEdit", "PositionCombo", "ActionCombo"}) {
+    EXPECT_EQ(place(part), places[at++]) << part;
+  }
+  EXPECT_EQ(window->size(), size_before);
   EXPECT_TRUE(notes().contains("at offset")) << notes().toStdString();
   // The bad rule places nothing; the built-in formats still do.
   ASSERT_TRUE(QTest::qWaitFor([&] { return !Look(0, Qt::DecorationRole).isValid(); }, 3000));

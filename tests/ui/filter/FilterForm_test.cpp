@@ -385,8 +385,9 @@ TEST_F(FilterFormTest, PlacementAndRuleListWidthAreStored) {
 using FilterEditorWindowTest = UiTest;
 
 // The main window opens the editor on its filter field's name and its project folder; after Ok
-// its filter choice lists the folder again and the command's stored filter shows again; after
-// Cancel the choice lists the folder again too, since filters may have been made or deleted.
+// its filter choice lists the folder again and a filter made in the editor is the command's;
+// after Cancel the choice lists the folder again too, since filters may have been made or
+// deleted, and the command keeps its filter.
 TEST_F(FilterEditorWindowTest, EditFilterButtonOpensTheEditorAndRefreshesAfterOk) {
   WriteProject("Build", kThreeCommands);
   WriteFile(projects_ + "Keilv312.flt", ReadFile(exe_dir_ + "Keilv312.flt"));
@@ -414,7 +415,8 @@ TEST_F(FilterEditorWindowTest, EditFilterButtonOpensTheEditorAndRefreshesAfterOk
              });
   EXPECT_EQ(editor->result(), QDialog::Accepted);
   EXPECT_GE(filter_field->findText("Extra"), 0) << "listed again after Ok";
-  EXPECT_EQ(filter_field->currentText(), "kEILV312") << "the command's stored filter";
+  EXPECT_EQ(filter_field->currentText(), "Extra") << "the filter made for the command";
+  EXPECT_EQ(Stored("Build", "Command1", "Filter"), "Extra");
 
   WhileModal([&] { Find<QPushButton>("EditFilterButton")->click(); }, editor,
              [&] {
@@ -423,7 +425,7 @@ TEST_F(FilterEditorWindowTest, EditFilterButtonOpensTheEditorAndRefreshesAfterOk
              });
   EXPECT_TRUE(platform::FileExists(projects_ + "Late.flt"));
   EXPECT_GE(filter_field->findText("Late"), 0) << "what is on disk is listed after Cancel too";
-  EXPECT_EQ(Stored("Build", "Command1", "Filter"), "kEILV312");
+  EXPECT_EQ(Stored("Build", "Command1", "Filter"), "Extra");
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -10,6 +11,8 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
+#include <QToolButton>
 
 #include "ui/UiFixture.h"
 #include "ui/log/LogDelegate.h"
@@ -179,6 +182,43 @@ TEST(LogDelegateTest, DrawsSpansAndMatches) {
   EXPECT_GT(count(ten, match_end, [](QColor c) { return c == QColor(0xff, 0xe0, 0x66); }), 50);
   EXPECT_GT(
       count(match_end, match_end + 20, [](QColor c) { return c == QColor(0xff, 0x96, 0x32); }), 50);
+}
+
+// A pattern that backtracks without end ("(a+)+$" over "aaa...ab") ends the search at once with
+// "Pattern too complex" instead of freezing the window; a search of a long log goes on in slices
+// that leave the event loop between them and ends with every match counted.
+TEST_F(LogFindTest, SearchNeverHoldsTheWindow) {
+  WriteProject("Long",
+               "[__Config__]\r\nVersion=1\r\n[__Order__]\r\nCount=1\r\nItem0=Command1\r\n"
+               "[Command1]\r\nTitle=Long\r\nUseCommand=1\r\n"
+               "Command=yes aaaaaaaaaaaaaaaaaaaaaaaaaaaaab | head -n 20000\r\n");
+  StartInProjects();
+  PickProject("Long");
+  view_ = Find<LogView>("OutputListBox");
+  Run();
+  ASSERT_EQ(LogLines().size(), 20002);
+  Key(Qt::Key_F, Qt::ControlModifier);
+  auto* regex = Find<QToolButton>("FindRegex");
+  regex->setChecked(true);
+  QTest::keyClicks(Find<QLineEdit>("FindEdit"), "(a+)+$");
+  EXPECT_TRUE(Count().startsWith("Pattern too complex")) << Count().toStdString();
+
+  auto* find = form_->findChild<LogFind*>();
+  ASSERT_NE(find, nullptr);
+  find->SetSliceMs(0);
+  bool loop_ran = false;
+  QTimer::singleShot(0, form_.get(), [&] { loop_ran = true; });
+  Find<QLineEdit>("FindEdit")->setText(QStringLiteral("a+b$"));
+  EXPECT_TRUE(find->Searching());
+  EXPECT_TRUE(Count().endsWith("so far...")) << Count().toStdString();
+  QElapsedTimer waited;
+  waited.start();
+  while (find->Searching() && waited.elapsed() < 10000) QApplication::processEvents();
+  EXPECT_TRUE(loop_ran) << "the event loop ran between the slices";
+  EXPECT_FALSE(find->Searching());
+  EXPECT_EQ(find->Total(), 20000u);
+  EXPECT_TRUE(Count().endsWith(" of 20,000")) << Count().toStdString();
+  EXPECT_EQ(CurrentRowText(), "aaaaaaaaaaaaaaaaaaaaaaaaaaaaab");
 }
 
 }  // namespace

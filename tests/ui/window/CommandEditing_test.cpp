@@ -15,6 +15,7 @@
 #include "project/IniFile.h"
 #include "ui/UiFixture.h"
 #include "ui/dialogs/CommandLinesForm.h"
+#include "ui/filter/FilterForm.h"
 
 namespace vantrel::testing {
 namespace {
@@ -81,6 +82,9 @@ TEST_F(CommandEditingTest, EachFieldEditIsWrittenOnceWithABackup) {
        "Command", "make!", 1},
       {"start directory typed", [&] { QTest::keyClicks(Find<QLineEdit>("StartDirEdit"), "/"); },
        "StartDir", "src/", 1},
+      {"environment typed",
+       [&] { QTest::keyClicks(Find<QLineEdit>("EnvironmentEdit"), "CC=clang"); }, "Environment",
+       "CC=clang", 1},
       {"filter picked",
        [&] {
          auto* filter = Find<QComboBox>("FilterComboBox");
@@ -315,6 +319,44 @@ TEST_F(CommandEditingTest, MultiLineEditorShowsAndStoresThePieces) {
   EXPECT_EQ(shown.toStdString(), "make -k\nmake install\necho \"a;b\"");
   EXPECT_EQ(Stored("Build", "Command1", "Command"), "make -k; make install; echo \"a;b\"")
       << "Cancel keeps the line";
+}
+
+// "(none)" in the filter choice takes the filter off (the field then shows nothing); a filter
+// made with "New Filter" from the command's "..." is set on the command by Ok, and so is a filter
+// chosen for a command that had none.
+TEST_F(CommandEditingTest, FilterChoiceNoneAndTheFilterMadeForTheCommand) {
+  Select(0);
+  auto* filter = Find<QComboBox>("FilterComboBox");
+  ASSERT_EQ(filter->itemText(0), "(none)");
+  filter->setCurrentIndex(filter->findText("Keilv312"));
+  ASSERT_EQ(Stored("Build", "Command1", "Filter"), "Keilv312");
+  filter->setCurrentIndex(0);
+  emit filter->activated(0);
+  EXPECT_EQ(Stored("Build", "Command1", "Filter"), "");
+  EXPECT_EQ(filter->currentText(), "");
+
+  auto* editor = form_->findChild<TFilterEditForm*>();
+  ASSERT_NE(editor, nullptr);
+  WhileModal([&] { Find<QPushButton>("EditFilterButton")->click(); }, editor,
+             [&] {
+               editor->findChild<QPushButton*>("NewFilter")->click();
+               auto* chooser = editor->findChild<QComboBox*>("FilterComboBox");
+               chooser->setEditText(QStringLiteral("Made"));
+               editor->findChild<QPushButton*>("NewFilter")->click();
+               editor->findChild<QPushButton*>("OkButton")->click();
+             });
+  EXPECT_EQ(Stored("Build", "Command1", "Filter"), "Made");
+  EXPECT_EQ(filter->currentText(), "Made");
+
+  // A command with a filter keeps it when another one is only looked at.
+  WhileModal([&] { Find<QPushButton>("EditFilterButton")->click(); }, editor,
+             [&] {
+               auto* chooser = editor->findChild<QComboBox*>("FilterComboBox");
+               chooser->setCurrentIndex(chooser->findText("Keilv312"));
+               emit chooser->activated(chooser->currentIndex());
+               editor->findChild<QPushButton*>("OkButton")->click();
+             });
+  EXPECT_EQ(Stored("Build", "Command1", "Filter"), "Made");
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // The source paths of the "Project Options" page: adding with the button or Enter (trimmed, no
 // duplicates), deleting with the button or Del in the edit, and what the file then holds.
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -99,6 +100,23 @@ TEST_F(SourcePathsTest, DelInTheEditDeletesTheSelectedPath) {
   EXPECT_FALSE(Find<QPushButton>("DeletePathButton")->isEnabled());
   QTest::keyClick(edit_, Qt::Key_Delete);
   EXPECT_EQ(edit_->text(), "eep") << "with no path to delete, Del edits the text";
+}
+
+// The page says what source paths are for; "..." picks a folder into the field (starting in the
+// project folder), which Add then adds; a cancel changes nothing.
+TEST_F(SourcePathsTest, BrowseFillsTheFieldFromAFolderPicker) {
+  EXPECT_TRUE(Find<QLabel>("SourcePathHelp")->text().contains("double click"));
+  auto* browse = Find<QPushButton>("BrowsePathButton");
+  dialogs_.folder_answer.reset();
+  browse->click();
+  ASSERT_EQ(dialogs_.folder_requests.size(), 1u);
+  EXPECT_EQ(dialogs_.folder_requests[0].text.toStdString(), projects_);
+  EXPECT_EQ(edit_->text(), "");
+  dialogs_.folder_answer = QStringLiteral("/usr/src/lib");
+  browse->click();
+  EXPECT_EQ(edit_->text(), "/usr/src/lib");
+  Find<QPushButton>("AddPathButton")->click();
+  EXPECT_EQ(Shown(), QStringList({"/usr/src/lib"}));
 }
 
 }  // namespace
