@@ -38,6 +38,47 @@ std::wstring QuoteArgument(const std::wstring& arg) {
 
 std::string LastErrorText() { return SystemMessage(::GetLastError()); }
 
+// The name of an environment entry: up to its "=" (an entry such as "=C:=C:\\dir" keeps its first
+// "=" in the name).
+std::wstring EntryName(const std::wstring& entry) { return entry.substr(0, entry.find(L'=', 1)); }
+
+bool SameName(const std::wstring& a, const std::wstring& b) {
+  return ::CompareStringOrdinal(a.c_str(), static_cast<int>(a.size()), b.c_str(),
+                                static_cast<int>(b.size()), TRUE) == CSTR_EQUAL;
+}
+
+// This program's environment block with `overrides` in place of the variables of their names,
+// sorted by name as Windows keeps a block.
+std::wstring EnvironmentBlock(const std::vector<std::string>& overrides) {
+  std::vector<std::wstring> entries;
+  std::vector<std::wstring> added;
+  for (const std::string& entry : overrides) added.push_back(Widen(entry));
+  if (LPWCH strings = ::GetEnvironmentStringsW()) {
+    for (LPWCH at = strings; *at; at += std::wcslen(at) + 1) {
+      std::wstring entry(at);
+      const bool replaced = std::any_of(added.begin(), added.end(), [&](const std::wstring& o) {
+        return SameName(EntryName(o), EntryName(entry));
+      });
+      if (!replaced) entries.push_back(std::move(entry));
+    }
+    ::FreeEnvironmentStringsW(strings);
+  }
+  entries.insert(entries.end(), added.begin(), added.end());
+  std::stable_sort(
+      entries.begin(), entries.end(), [](const std::wstring& a, const std::wstring& b) {
+        const std::wstring x = EntryName(a), y = EntryName(b);
+        return ::CompareStringOrdinal(x.c_str(), static_cast<int>(x.size()), y.c_str(),
+                                      static_cast<int>(y.size()), TRUE) == CSTR_LESS_THAN;
+      });
+  std::wstring block;
+  for (const std::wstring& entry : entries) {
+    block += entry;
+    block += L'\0';
+  }
+  block += L'\0';
+  return block;
+}
+
 }  // namespace
 
 struct Process::Impl {
