@@ -238,7 +238,7 @@ OptionsPage BuildOptionsPage(QTabWidget* pages) {
 
   QHBoxLayout* about = RowGroup(tab, layout, QStringLiteral("About"));
   page.Version = Named(new QLabel(QStringLiteral("<Unknown>"), tab), "Version");
-  page.AboutButton = MakeButton(tab, "AboutButton", QStringLiteral("&About Vantrel..."),
+  page.AboutButton = MakeButton(tab, "AboutButton", QStringLiteral("About &Vantrel..."),
                                 QStringLiteral("Version, licences and the libraries used"));
   about->addWidget(new QLabel(QStringLiteral("Version"), tab));
   about->addWidget(page.Version);

@@ -11,6 +11,7 @@
 #include <QImage>
 #include <QItemSelectionModel>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QPalette>
@@ -425,26 +426,66 @@ TEST_F(LogViewTest, DarkPaletteKeepsEveryRowReadable) {
     ~Restore() { QApplication::setPalette(palette); }
   } restore{before};
   Start();
+  // The text pixel that stands out most from `ground` in columns [left, right) of a row.
+  const auto best_contrast = [](const QImage& image, const QRect& rect, int left, int right,
+                                const QColor& ground) {
+    double best = 1;
+    for (int y = rect.top() + 1; y < rect.bottom(); ++y) {
+      for (int x = left; x < right; ++x) {
+        best = std::max(best, Contrast(image.pixelColor(x, y), ground));
+      }
+    }
+    return best;
+  };
+  const auto check_rows = [&](bool matches) {
+    const QImage image = view_->viewport()->grab().toImage();
+    ASSERT_GT(view_->model()->rowCount(), 2);
+    int highlighted = 0;
+    for (int row = 0; row < view_->model()->rowCount(); ++row) {
+      const QRect rect = view_->visualRect(Row(row));
+      if (!rect.isValid() || rect.bottom() >= image.height()) continue;
+      const QString text = Row(row).data().toString();
+      const int right = std::min(image.width() - 4, 260);
+      const QColor ground = image.pixelColor(image.width() - 3, rect.center().y());
+      EXPECT_GE(best_contrast(image, rect, 8, right, ground), 4.5)
+          << "row " << row << ": " << text.toStdString();
+      if (!matches) continue;
+      // A find highlight: its own ground, and the text on it.
+      int left_match = -1, right_match = -1;
+      QColor match_ground;
+      for (int x = 8; x < right; ++x) {
+        const QColor pixel = image.pixelColor(x, rect.top() + 1);
+        // The grounds of a match and of the current match.
+        if (pixel == QColor(0xff, 0xe0, 0x66) || pixel == QColor(0xff, 0x96, 0x32)) {
+          if (left_match < 0) {
+            match_ground = pixel;
+            left_match = x;
+          }
+          right_match = x + 1;
+        }
+      }
+      if (left_match < 0) continue;
+      ++highlighted;
+      EXPECT_GE(best_contrast(image, rect, left_match, right_match, match_ground), 4.5)
+          << "match in row " << row << ": " << text.toStdString();
+    }
+    if (matches) {
+      EXPECT_GT(highlighted, 0) << "a highlighted match was measured";
+    }
+  };
   for (int command : {0, 1}) {
     SCOPED_TRACE(command == 0 ? "after a success" : "after a failure");
     Run(command);
     view_->setCurrentIndex(Row(1));
-    const QImage image = view_->viewport()->grab().toImage();
-    ASSERT_GT(view_->model()->rowCount(), 2);
-    for (int row = 0; row < view_->model()->rowCount(); ++row) {
-      const QRect rect = view_->visualRect(Row(row));
-      if (!rect.isValid() || rect.bottom() >= image.height()) continue;
-      const int y_mid = rect.center().y();
-      const QColor ground = image.pixelColor(image.width() - 3, y_mid);
-      double best = 1;
-      for (int y = rect.top() + 1; y < rect.bottom(); ++y) {
-        for (int x = 8; x < std::min(image.width() - 4, 260); ++x) {
-          best = std::max(best, Contrast(image.pixelColor(x, y), ground));
-        }
-      }
-      EXPECT_GE(best, 4.5) << "row " << row << ": " << Row(row).data().toString().toStdString();
-    }
+    check_rows(false);
   }
+  SCOPED_TRACE("with find highlights");
+  Run(0);
+  Focus(view_);
+  QTest::keyClick(view_, Qt::Key_F, Qt::ControlModifier);
+  QTest::keyClicks(Find<QLineEdit>("FindEdit"), "line");
+  view_->clearSelection();
+  check_rows(true);
 }
 
 }  // namespace

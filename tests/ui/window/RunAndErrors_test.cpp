@@ -56,6 +56,24 @@ TEST_F(RunTest, FunctionKeysRunFromAnyFieldWithoutStartingAnything) {
   EXPECT_TRUE(Find<QWidget>("LhPanel")->isEnabled()) << "the column is back after the run";
 }
 
+// Alt and the underlined letter press the column's buttons: Alt+R runs the selected command,
+// Alt+A all of them.
+TEST_F(RunTest, AltLettersPressTheButtons) {
+  WriteProject("Build", kThreeCommands);
+  StoreSetting(QStringLiteral("DontRunCheckBox.Checked"), true);
+  StartInProjects();
+  auto* list = Find<QListWidget>("CommandList");
+  list->setCurrentRow(1);
+  Focus(list);
+  QTest::keyClick(list, Qt::Key_R, Qt::AltModifier);
+  EXPECT_TRUE(
+      QTest::qWaitFor([&] { return LogLines() == QStringList({"Running Command: Clean"}); }, 5000))
+      << LogLines().join('|').toStdString();
+  QTest::keyClick(list, Qt::Key_A, Qt::AltModifier);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return LogLines().size() == 3; }, 5000))
+      << LogLines().join('|').toStdString();
+}
+
 // The Run button runs the child and its output reaches the log view; a failing command under
 // Run All ends with its error code, is selected and is named in the status bar.
 TEST_F(RunTest, RunShowsTheChildsOutputInTheLog) {
