@@ -172,9 +172,9 @@ void LogPage::CopyLinetoClipboardClick() {
   std::sort(rows.begin(), rows.end(),
             [](const QModelIndex& a, const QModelIndex& b) { return a.row() < b.row(); });
   std::string text;
-  for (const QModelIndex& row : rows) {
-    if (!text.empty()) text.append(kLineEnd);
-    text.append(model_.Line(row.row()).text);
+  for (qsizetype i = 0; i < rows.size(); ++i) {
+    if (i > 0) text.append(kLineEnd);
+    text.append(model_.Line(rows[i].row()).text);
   }
   platform::SetClipboardText(text);
 }

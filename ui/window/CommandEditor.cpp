@@ -320,8 +320,7 @@ void CommandEditor::SetStartDirButtonClick() {
 }
 
 void CommandEditor::EditFilterButtonClick() {
-  const std::string before = TypedFilter();
-  filter_form_->CurrentFilter = before;
+  filter_form_->CurrentFilter = TypedFilter();
   filter_form_->PreviewLines.clear();
   if (run_log_ && project_.Selected && *project_.Selected < project_.Commands.size()) {
     filter_form_->PreviewLines =
@@ -333,11 +332,10 @@ void CommandEditor::EditFilterButtonClick() {
   // on disk now, or a run would meet a filter that is gone.
   FillFilterChoice();
   if (!accepted) return;
-  // A filter made for this command, or the first one it gets, is set on it by Ok.
-  const std::string chosen = filter_form_->ChosenFilter();
-  if (!chosen.empty() && project_.Selected &&
-      (filter_form_->ChosenWasCreated() || before.empty())) {
-    project_.WriteCommandField("Filter", chosen);
+  // A filter made here from this command's "..." is set on it by Ok; a filter only looked at
+  // or edited leaves the command's choice alone.
+  if (project_.Selected && filter_form_->ChosenWasCreated()) {
+    project_.WriteCommandField("Filter", filter_form_->ChosenFilter());
   }
   CommandListClick();
 }

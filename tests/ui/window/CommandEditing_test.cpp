@@ -322,8 +322,8 @@ TEST_F(CommandEditingTest, MultiLineEditorShowsAndStoresThePieces) {
 }
 
 // "(none)" in the filter choice takes the filter off (the field then shows nothing); a filter
-// made with "New Filter" from the command's "..." is set on the command by Ok, and so is a filter
-// chosen for a command that had none.
+// made with "New Filter" from the command's "..." is set on the command by Ok, one only looked at
+// is not.
 TEST_F(CommandEditingTest, FilterChoiceNoneAndTheFilterMadeForTheCommand) {
   Select(0);
   auto* filter = Find<QComboBox>("FilterComboBox");
