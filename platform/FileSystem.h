@@ -149,4 +149,9 @@ std::vector<DirectoryEntry> ListDirectory(const std::string& folder);
 // The folder holding the running executable, ending with the path delimiter.
 std::string ExecutableDirectory();
 
+// `path` as an absolute path, without "." and ".." steps (and, on POSIX, without symbolic links
+// where it exists): one name for one file whatever folder the program was started in. The path
+// itself when the system cannot give one.
+std::string AbsolutePath(const std::string& path);
+
 }  // namespace vantrel::platform

@@ -8,7 +8,9 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <utility>
@@ -387,6 +389,17 @@ std::string ExecutableDirectory() {
   fs::path self = fs::read_symlink("/proc/self/exe", error);
   if (error) return WithTrailingDelimiter(fs::current_path(error).string());
   return WithTrailingDelimiter(self.parent_path().string());
+}
+
+std::string AbsolutePath(const std::string& path) {
+  if (char* real = ::realpath(path.c_str(), nullptr)) {
+    std::string resolved(real);
+    std::free(real);
+    return resolved;
+  }
+  std::error_code error;
+  const std::filesystem::path absolute = std::filesystem::absolute(path, error);
+  return error ? path : absolute.lexically_normal().string();
 }
 
 }  // namespace vantrel::platform

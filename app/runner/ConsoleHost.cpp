@@ -130,6 +130,7 @@ void LogPrinter::LinesAppended(std::size_t first) {
         object["column"] = line.error->SourceColumn;
         object["severity"] = std::string(SeverityName(line.error->Severity));
         object["hidden"] = line.error->Hidden;
+        if (line.error->Located()) object["new"] = problems_ && problems_->IsNew(i);
       }
       // Output is 8-bit text of any encoding: bytes that are not UTF-8 become U+FFFD.
       text += object.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);

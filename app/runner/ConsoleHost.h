@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "output/OutputLog.h"
+#include "output/RunProblems.h"
 #include "run/RunHost.h"
 #include "runner/RunnerOptions.h"
 
@@ -54,8 +55,9 @@ class ConsoleHost : public RunHost {
 // Prints log lines as they are added: as the filtered view shows them (lines hidden by a
 // "delete" rule left out) or, unfiltered, all of them; all lines or only those that name a file
 // (`errors_only`); as plain text lines or as one JSON object per line: {"text": ...,
-// "file": ..., "line": ..., "column": ..., "severity": ..., "hidden": ...}, all but "text" only
-// for lines of a child's output ("severity" is "error", "warning", "note" or "" for none).
+// "file": ..., "line": ..., "column": ..., "severity": ..., "hidden": ..., "new": ...}, all but
+// "text" only for lines of a child's output ("severity" is "error", "warning", "note" or "" for
+// none; "new" only for lines that name a file).
 //
 // Plain lines that name a file are printed, with `errors_only`, in the GNU format
 // "file:line:col: severity: message" (":col" left out when the column is unknown), which
@@ -76,6 +78,9 @@ class LogPrinter : public OutputLog::Listener {
   void OnWriteError(std::function<void()> handler) { on_write_error_ = std::move(handler); }
   // The system's error number of that failed write; 0 while every write went through.
   int WriteError() const { return write_error_; }
+
+  // The tally that says which located lines are new ("new" in JSON); none: no line is.
+  void SetProblems(const RunProblems* problems) { problems_ = problems; }
 
   // The project's source paths, where the places' files are looked for too.
   void SetSourcePaths(std::vector<std::string> paths) { source_paths_ = std::move(paths); }
@@ -110,6 +115,7 @@ class LogPrinter : public OutputLog::Listener {
   bool colour_;
   std::string buffer_;
   std::vector<std::string> source_paths_;
+  const RunProblems* problems_ = nullptr;
   // FoundPath's answers by start folder and name, at most kMaxFound.
   static constexpr std::size_t kMaxFound = 4096;
   mutable std::unordered_map<std::string, std::optional<std::string>> found_;

@@ -12,12 +12,15 @@
 #include <vector>
 
 #include "common/AppError.h"
+#include "common/ItemFile.h"
 #include "common/Text.h"
+#include "history/RunHistory.h"
 #include "locate/LocationFormats.h"
 #include "platform/FileSystem.h"
 #include "project/ProjectFile.h"
 #include "run/CommandRunner.h"
 #include "runner/ConsoleHost.h"
+#include "runner/HistoryListing.h"
 #include "runner/RunnerOptions.h"
 
 namespace vantrel {
@@ -105,6 +108,11 @@ int Run(ProjectFile& project, const RunnerOptions& options) {
   LogPrinter printer(log, stdout, options.unfiltered, options.json, options.errors, options.colour);
   printer.SetSourcePaths(project.SourcePaths);
   log.SetListener(&printer);
+  RunProblems problems(log);
+  log.SetObserver(&problems);
+  printer.SetProblems(&problems);
+  std::optional<RunHistory> history;
+  if (!options.no_history) history.emplace(RunHistory::DefaultPath());
   HandOver hand_over;
   CommandRunner* runner_to_stop = nullptr;
   printer.OnWriteError([&] {
@@ -114,6 +122,7 @@ int Run(ProjectFile& project, const RunnerOptions& options) {
     if (runner_to_stop) runner_to_stop->Stop();
   });
   CommandRunner runner(project, log, host, hand_over);
+  runner.SetHistory(history ? &*history : nullptr, &problems);
   runner_to_stop = &runner;
 
   const RunOptions run_options{false, options.show_cmdline, options.dont_run};
@@ -131,6 +140,32 @@ int Run(ProjectFile& project, const RunnerOptions& options) {
   }
   if (printer.WriteError() != 0) return OutputFailed(printer.WriteError());
   return ok ? 0 : 1;
+}
+
+// --history: the recorded runs, newest first, of the project and command asked for.
+int ListHistory(const RunnerOptions& options) {
+  HistoryQuery query;
+  query.limit = options.limit;
+  if (!options.project.empty()) {
+    // A project that exists is named by its file, as its runs were recorded; else by its name,
+    // so that the runs of a project deleted or moved since are still listed.
+    const ProjectLocation location = LocateProject(options.project, options.dir);
+    const std::optional<std::string> file =
+        location.name.empty()
+            ? std::nullopt
+            : FindItemFile(location.project_dir, location.name, kProjectExtension);
+    query.project = file ? platform::AbsolutePath(location.project_dir + *file) : location.name;
+  }
+  if (!options.titles.empty()) query.title = options.titles.front();
+  RunHistory history(RunHistory::DefaultPath());
+  const std::vector<HistoryRun> runs = history.Runs(query);
+  if (const std::string warning = history.TakeWarning(); !warning.empty()) {
+    std::cerr << "vantrel-run: " << warning << "\n";
+  }
+  for (const HistoryRun& run : runs) {
+    std::cout << (options.json ? HistoryJson(run) : HistoryLine(run)) << "\n";
+  }
+  return 0;
 }
 
 int Main(const std::vector<std::string>& args) {
@@ -154,6 +189,7 @@ int Main(const std::vector<std::string>& args) {
     }
     return 0;
   }
+  if (options.history) return ListHistory(options);
   ProjectLocation location = LocateProject(options.project, options.dir);
   if (!platform::DirectoryExists(location.project_dir)) {
     std::cerr << "vantrel-run: no folder " << location.project_dir << "\n";

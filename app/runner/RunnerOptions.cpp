@@ -1,6 +1,7 @@
 #include "runner/RunnerOptions.h"
 
 #include "common/ItemFile.h"
+#include "common/NumberText.h"
 #include "common/Text.h"
 #include "platform/FileSystem.h"
 #include "project/ProjectFile.h"
@@ -47,6 +48,17 @@ std::variant<RunnerOptions, std::string> ParseRunnerOptions(const std::vector<st
         options.dont_run = true;
       } else if (arg == "--json") {
         options.json = true;
+      } else if (arg == "--history") {
+        options.history = true;
+      } else if (arg == "--no-history") {
+        options.no_history = true;
+      } else if (arg == "--limit") {
+        if (++i == args.size()) return std::string("--limit needs a number");
+        const std::optional<std::int32_t> limit = ParseNumber(args[i]);
+        if (!limit || *limit <= 0 || args[i].find_first_not_of("0123456789") != std::string::npos) {
+          return "--limit takes a number of runs, not " + args[i];
+        }
+        options.limit = static_cast<std::size_t>(*limit);
       } else if (arg == "--errors") {
         options.errors = true;
       } else if (arg == "--color" || arg == "--color=always") {
@@ -69,6 +81,12 @@ std::variant<RunnerOptions, std::string> ParseRunnerOptions(const std::vector<st
       options.titles.push_back(arg);
     }
   }
+  if (options.history) {
+    if (options.list || options.all) return std::string("--history takes no --list and no --all");
+    if (options.titles.size() > 1) return std::string("--history takes one TITLE at most");
+    return options;
+  }
+  if (options.limit != 0) return std::string("--limit goes with --history");
   if (!project_seen || options.project.empty()) return std::string("no PROJECT given");
   if (options.list && (options.all || !options.titles.empty())) {
     return std::string("--list takes no TITLE and no --all");

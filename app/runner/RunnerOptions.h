@@ -2,6 +2,7 @@
 // grows, and the colour writer for a terminal.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <variant>
 #include <vector>
@@ -29,16 +30,20 @@ struct RunnerOptions {
   bool json = false;
   bool errors = false;  // print only the lines that name a file, in the GNU format
   ColourMode colour = ColourMode::kAuto;
-  bool help = false;     // print kRunnerHelp and nothing else
-  bool version = false;  // print the program's name and version and nothing else
-  bool formats = false;  // print the formats of output whose places are found
+  bool help = false;        // print kRunnerHelp and nothing else
+  bool version = false;     // print the program's name and version and nothing else
+  bool formats = false;     // print the formats of output whose places are found
+  bool history = false;     // list the run history (of PROJECT, of TITLE) instead of running
+  std::size_t limit = 0;    // --history lists at most this many runs; 0: all
+  bool no_history = false;  // run without recording in the run history
   std::string project;
   std::vector<std::string> titles;
 };
 
 inline constexpr const char* kRunnerUsage =
     "usage: vantrel-run [--dir DIR] [--list | --all] [--unfiltered] [--show-cmdline] "
-    "[--dont-run] [--json] [--errors] [--color[=WHEN]] PROJECT [TITLE...]\n"
+    "[--dont-run] [--json] [--errors] [--color[=WHEN]] [--no-history] PROJECT [TITLE...]\n"
+    "       vantrel-run --history [--limit N] [--json] [PROJECT [TITLE]]\n"
     "       vantrel-run --help | --version | --formats";
 
 // What --help prints after kRunnerUsage.
@@ -54,7 +59,8 @@ inline constexpr const char* kRunnerHelp =
     "  --show-cmdline  print each command line and start directory before it runs\n"
     "  --dont-run      print the commands' titles without running them\n"
     "  --json          one JSON object per line: {\"text\", \"file\", \"line\", \"column\",\n"
-    "                  \"severity\", \"hidden\", \"path\"}; \"path\" where the file is found\n"
+    "                  \"severity\", \"hidden\", \"new\", \"path\"}; \"path\" where the file is\n"
+    "                  found; \"new\" true when the command's last run did not report it\n"
     "  --errors        only the lines that name a file, as file:line:col: severity: message\n"
     "                  (the GNU format; \":col\" left out when no column is known), the file\n"
     "                  as the path where it is found, normalised; with --json, the JSON\n"
@@ -63,6 +69,12 @@ inline constexpr const char* kRunnerHelp =
     "                  standard output is a terminal), always (also --color alone) or never;\n"
     "                  without colour, and always with --json or --errors, lines are plain\n"
     "                  text, their escape sequences taken out\n"
+    "  --no-history    run without recording the runs in the run history\n"
+    "  --history       list the recorded runs, newest first, one a line: start, project,\n"
+    "                  title, result, duration, errors, warnings (tab-separated); of\n"
+    "                  PROJECT (its name or file) and its command TITLE when given; with\n"
+    "                  --json one object each\n"
+    "  --limit N       with --history: the newest N runs only\n"
     "  -h, --help      print this text\n"
     "  --version       print the program's version\n"
     "  --formats       list the formats of output whose places are found, a line of each\n"
@@ -81,7 +93,10 @@ inline constexpr const char* kRunnerHelp =
     "\n"
     "Files: PROJECT's .ini file (a file of the older layout is upgraded in place, after a copy\n"
     "in the project folder's __History folder) and the filters its commands name, NAME.flt in\n"
-    "the project folder. Environment: comspec names the command interpreter (default\n"
+    "the project folder. The run history: every command run (its result, duration and\n"
+    "problems; the last 200 of each command) in history.sqlite in $XDG_DATA_HOME/vantrel/\n"
+    "(default ~/.local/share/vantrel/; on Windows %LOCALAPPDATA%\\Vantrel\\), shared with the\n"
+    "window. Environment: comspec names the command interpreter (default\n"
     "/bin/sh -c), PATH finds the programs, and %NAME% in a command line or start directory\n"
     "stands for NAME's value.\n";
 

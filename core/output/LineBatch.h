@@ -89,6 +89,11 @@ class LineBatch {
   }
   std::string_view Text(std::size_t index) const;
   bool Hidden(std::size_t index) const { return records_[index].hidden; }
+  // Line `index` names a file: all a tally of located lines needs to pass over the others.
+  bool Located(std::size_t index) const {
+    const std::uint32_t place = records_[index].place;
+    return place != 0 && places_[place - 1].file_length != 0;
+  }
   void SetPlace(std::size_t index, LineLocation& place);
   void Keep(std::size_t index, std::size_t to);
   void KeepFirst(std::size_t count);

@@ -134,6 +134,13 @@ OutputLog::TextLine OutputLog::TextOf(std::size_t index) const {
   return {line.text, line.error && line.error->Hidden};
 }
 
+bool OutputLog::Located(std::size_t index) const {
+  if (index >= records_.size()) return passing_->Located(index - records_.size());
+  // errors_[0] and [1] are the shared records of the lines that name no place.
+  const std::uint32_t error = records_[index].error;
+  return error > 2 && errors_[error - 1].file != 0;
+}
+
 OutputLog::Line OutputLog::operator[](std::size_t index) const {
   if (index >= records_.size()) return PassingLine(index - records_.size());
   const Record& record = records_[index];
@@ -197,6 +204,7 @@ void OutputLog::ReplaceLast(const LineBatch& batch, LineBatch* owner, std::size_
 }
 
 void OutputLog::Notify(std::size_t first) {
+  if (observer_) observer_->LinesAppended(first);
   if (listener_) listener_->LinesAppended(first);
   if (!retain_) {
     // Keep the last (largest) block's memory for the next lines, unless it is a long line's.
@@ -237,6 +245,7 @@ void OutputLog::PassBatch(const LineBatch& batch) {
     ~Done() { log->passing_ = nullptr; }
   } done{this};
   last_amendable_ = false;
+  if (observer_) observer_->LinesAppended(first);
   if (listener_) listener_->LinesAppended(first);
 }
 
@@ -257,12 +266,16 @@ void OutputLog::AppendBatch(const LineBatch& batch, LineBatch* owner) {
       StoreEntry(batch, owner, i);
     }
   }
-  if (changed_before_first && listener_) listener_->LineChanged(first - 1);
+  if (changed_before_first) {
+    if (observer_) observer_->LineChanged(first - 1);
+    if (listener_) listener_->LineChanged(first - 1);
+  }
   if (records_.size() > first) Notify(first);
 }
 
 void OutputLog::Clear() {
   Reset();
+  if (observer_) observer_->Cleared();
   if (listener_) listener_->Cleared();
 }
 

@@ -75,9 +75,14 @@ class OutputLog {
     bool hidden;
   };
   TextLine TextOf(std::size_t index) const;
+  // Line `index` is a child's line that names a file, read without making its record.
+  bool Located(std::size_t index) const;
 
   // At most one listener; nullptr removes it. The listener must outlive its registration.
   void SetListener(Listener* listener) { listener_ = listener; }
+  // A second listener, told of each change before the first, so that what it keeps of the lines
+  // (the run's problems) is up to date when the first reads it. nullptr removes it.
+  void SetObserver(Listener* observer) { observer_ = observer; }
 
   // A log that only passes its lines on keeps none of them: the listener reads a batch's lines
   // where they are (not copied) while it is told of them, and a status line is dropped once it
@@ -159,6 +164,7 @@ class OutputLog {
   std::vector<std::vector<StyleSpan>> span_blocks_;
   std::vector<LineSpans> line_spans_;
   Listener* listener_ = nullptr;
+  Listener* observer_ = nullptr;
   bool retain_ = true;
   // While PassBatch tells the listener: the batch whose lines follow records_.
   const LineBatch* passing_ = nullptr;

@@ -6,6 +6,8 @@
 
 #include "common/ScopedFlag.h"
 #include "common/Text.h"
+#include "history/RunHistory.h"
+#include "platform/FileSystem.h"
 #include "run/BuildThread.h"
 #include "run/CommandEnvironment.h"
 #include "run/CommandPieces.h"
@@ -80,7 +82,10 @@ RunResult CommandRunner::RunOne(std::int32_t number, std::size_t position, std::
 
   CommandValues values = project_.ReadCommand(number);
   log_.Add("Running Command: " + values.Title);
+  BeginProblems(values.Title);
   host_.CommandStarted(values.Title, position, count);
+  const auto started_at = std::chrono::system_clock::now();
+  const auto started = std::chrono::steady_clock::now();
   std::string command = ExpandEnvVars(values.Command, log_);
   const std::string start_dir = ExpandEnvVars(values.StartDir, log_);
   const std::vector<std::string> environment = CommandEnvironment(values.Environment);
@@ -97,6 +102,9 @@ RunResult CommandRunner::RunOne(std::int32_t number, std::size_t position, std::
   if (stopped_) {
     LogStopped();
     result = RunResult{RunOutcome::kStopped, 0};
+  }
+  if (!options.dont_run) {
+    RecordRun(values.Title, result, started_at, std::chrono::steady_clock::now() - started);
   }
 
   host_.UpdateScrollWidth();
@@ -169,6 +177,67 @@ RunResult CommandRunner::RunPieces(std::string command, const CommandValues& val
     }
   }
   return RunResult{};
+}
+
+std::string HistoryProjectKey(const ProjectFile& project) {
+  return platform::AbsolutePath(project.FilePath());
+}
+
+void CommandRunner::BeginProblems(const std::string& title) {
+  if (!problems_) return;
+  NewProblems baseline;
+  if (history_) {
+    // A run that kept only some of its problems cannot tell which of this run's are new.
+    std::optional<HistoryRun> last = history_->LastCompletedRun(HistoryProjectKey(project_), title);
+    if (last && last->complete) baseline = NewProblems(last->problems);
+    LogHistoryWarning();
+  }
+  problems_->BeginCommand(std::move(baseline));
+}
+
+void CommandRunner::RecordRun(const std::string& title, const RunResult& result,
+                              std::chrono::system_clock::time_point started_at,
+                              std::chrono::steady_clock::duration took) {
+  RunProblems::CommandTally tally =
+      problems_ ? problems_->TakeCommand() : RunProblems::CommandTally{};
+  if (!history_) return;
+  HistoryRun run;
+  run.project = HistoryProjectKey(project_);
+  run.project_name = project_.ProjectName;
+  run.title = title;
+  run.started_ms =
+      std::chrono::duration_cast<std::chrono::milliseconds>(started_at.time_since_epoch()).count();
+  run.duration_ms = std::chrono::duration_cast<std::chrono::milliseconds>(took).count();
+  switch (result.outcome) {
+    case RunOutcome::kSucceeded:
+      run.result = kRunSucceeded;
+      break;
+    case RunOutcome::kFailed:
+      run.result = kRunFailed;
+      break;
+    case RunOutcome::kStopped:
+      run.result = kRunStopped;
+      break;
+    case RunOutcome::kNotStarted:
+      run.result = kRunNotStarted;
+      break;
+  }
+  run.exit_code = result.exit_code;
+  run.errors = tally.errors;
+  run.warnings = tally.warnings;
+  run.notes = tally.notes;
+  run.complete = tally.complete;
+  run.problems = std::move(tally.problems);
+  history_->Record(run);
+  LogHistoryWarning();
+}
+
+void CommandRunner::LogHistoryWarning() {
+  const std::string warning = history_->TakeWarning();
+  if (!warning.empty()) {
+    log_.Add(warning);
+    host_.RebuildView();
+  }
 }
 
 void CommandRunner::LogStopped() {

@@ -3,6 +3,7 @@
 // the hand-over of its output to the thread that owns the log (RunHost).
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -10,12 +11,14 @@
 #include <vector>
 
 #include "output/OutputLog.h"
+#include "output/RunProblems.h"
 #include "project/ProjectFile.h"
 #include "run/HandOver.h"
 #include "run/RunHost.h"
 
 namespace vantrel {
 
+class RunHistory;
 class TBuildThread;
 
 // The three options of the Options page that shape a run.
@@ -24,6 +27,9 @@ struct RunOptions {
   bool show_command_line = false;    // "Show Command Line When Running"
   bool dont_run = false;             // "Don't run command"
 };
+
+// The project as the run history names it: its file's absolute path.
+std::string HistoryProjectKey(const ProjectFile& project);
 
 // The log line that ends a run the user stopped.
 inline constexpr const char* kStoppedLine = "Stopped";
@@ -62,6 +68,14 @@ class CommandRunner {
   // stopped. A request during a run returns true and does nothing.
   bool RunCommand(std::int32_t number, const RunOptions& options);
 
+  // Every command that runs is recorded in `history` with what `problems` (the log's observer)
+  // tallied of it, and its located lines are new against its last run there. Either may be null:
+  // then nothing is recorded, and without a history nothing is new.
+  void SetHistory(RunHistory* history, RunProblems* problems) {
+    history_ = history;
+    problems_ = problems;
+  }
+
   // True while a run is going on.
   bool Busy() const { return busy_; }
   // Ends the run that is going on (see the class comment); does nothing when none is. Main
@@ -84,6 +98,14 @@ class CommandRunner {
                       const std::string& start_dir, const std::vector<std::string>& environment);
   // The command's own variables as "NAME=value", values expanded; bad entries are logged.
   std::vector<std::string> CommandEnvironment(const std::string& stored);
+  // The command starts: what its last run reported becomes the problems' baseline.
+  void BeginProblems(const std::string& title);
+  // The command ended with `result` after `started`: it goes into the history.
+  void RecordRun(const std::string& title, const RunResult& result,
+                 std::chrono::system_clock::time_point started_at,
+                 std::chrono::steady_clock::duration took);
+  // A warning of the history (set aside, off) goes into the log, once each.
+  void LogHistoryWarning();
   // Ends a stopped run's log with "Stopped", once.
   void LogStopped();
 
@@ -95,6 +117,8 @@ class CommandRunner {
   bool stopped_ = false;
   bool stop_logged_ = false;
   TBuildThread* current_ = nullptr;  // the worker being waited for, if any
+  RunHistory* history_ = nullptr;
+  RunProblems* problems_ = nullptr;
 };
 
 }  // namespace vantrel

@@ -3,6 +3,7 @@
 #include <QLabel>
 #include <QStatusBar>
 
+#include "common/TimeText.h"
 #include "ui/widgets/QtText.h"
 #include "ui/widgets/WidgetMaking.h"
 
@@ -71,16 +72,7 @@ void RunStatus::Tick() {
   }
 }
 
-QString RunStatus::Duration(qint64 milliseconds) {
-  const qint64 tenths = (milliseconds + 50) / 100;
-  if (tenths >= 600) {
-    const qint64 seconds = (milliseconds + 500) / 1000;
-    return QStringLiteral("%1 min %2 s").arg(seconds / 60).arg(seconds % 60);
-  }
-  // Whole seconds lose their ".0" once there are ten of them; a short run keeps its tenths.
-  if (tenths % 10 == 0 && tenths >= 100) return QStringLiteral("%1 s").arg(tenths / 10);
-  return QStringLiteral("%1.%2 s").arg(tenths / 10).arg(tenths % 10);
-}
+QString RunStatus::Duration(qint64 milliseconds) { return ToQt(DurationText(milliseconds)); }
 
 QString RunStatus::RunningText(const QString& title, std::size_t position, std::size_t count,
                                qint64 milliseconds) {
