@@ -81,8 +81,9 @@ RunResult CommandRunner::RunOne(std::int32_t number, std::size_t position, std::
   host_.ShowOutputPage();
 
   CommandValues values = project_.ReadCommand(number);
-  log_.Add("Running Command: " + values.Title);
+  // The history is read first: nothing slow stands between "Running Command" and the start.
   BeginProblems(values.Title);
+  log_.Add("Running Command: " + values.Title);
   host_.CommandStarted(values.Title, position, count);
   const auto started_at = std::chrono::system_clock::now();
   const auto started = std::chrono::steady_clock::now();

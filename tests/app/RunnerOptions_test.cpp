@@ -145,7 +145,8 @@ TEST(RunnerOptionsTest, ErrorsPrintsLocatedLinesInTheGnuFormat) {
                             {"line", 4},
                             {"column", 14},
                             {"severity", "error"},
-                            {"hidden", false}}));
+                            {"hidden", false},
+                            {"new", false}}));
   EXPECT_EQ(std::count(json.begin(), json.end(), '\n'), 4);
 }
 

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "app/RunRunner.h"
 #include "platform/FileSystem.h"
 #include "support/TempDir.h"
 #include "support/TestChild.h"
@@ -22,46 +23,10 @@ namespace {
 
 using testing::ChildCommand;
 using testing::ReadFile;
+using testing::Result;
+using testing::RunRunner;
 using testing::ScopedTempDir;
 using testing::WriteFile;
-
-struct Result {
-  int exit_code = -1;
-  std::string out;
-};
-
-#ifdef _WIN32
-constexpr const char* kRunnerName = "vantrel-run.exe";
-constexpr const char* kNoErrors = " 2>NUL";
-#else
-constexpr const char* kRunnerName = "vantrel-run";
-constexpr const char* kNoErrors = " 2>/dev/null";
-#endif
-
-// Runs vantrel-run (built beside the test programs) with the arguments (already quoted for the
-// system's shell); stderr goes to out too when `with_errors`. Lines end in "\n" on every
-// system: Windows' CR LF is read in text mode.
-Result RunRunner(const std::string& args, bool with_errors = false) {
-  const std::string command = platform::ExecutableDirectory() + kRunnerName + " " + args +
-                              (with_errors ? " 2>&1" : kNoErrors);
-  Result result;
-#ifdef _WIN32
-  FILE* pipe = ::_popen(command.c_str(), "rt");
-#else
-  FILE* pipe = ::popen(command.c_str(), "r");
-#endif
-  if (!pipe) return result;
-  char buffer[4096];
-  while (std::size_t got = std::fread(buffer, 1, sizeof buffer, pipe))
-    result.out.append(buffer, got);
-#ifdef _WIN32
-  result.exit_code = ::_pclose(pipe);
-#else
-  int status = ::pclose(pipe);
-  result.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-#endif
-  return result;
-}
 
 class RunnerProcessTest : public ::testing::Test {
  protected:
@@ -105,7 +70,8 @@ TEST_F(RunnerProcessTest, JsonLinesDescribeTheLog) {
                                       {"line", 4},
                                       {"column", 0},
                                       {"severity", "error"},
-                                      {"hidden", false}}));
+                                      {"hidden", false},
+                                      {"new", false}}));
   EXPECT_EQ(lines[3], nlohmann::json({{"text", "...Finished"}}));
 
   // The filtered view leaves the hidden line out; the unknown action is warned once, on stderr.
