@@ -10,8 +10,10 @@ here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${VANTREL_MINGW_BUILD_DIR:-$here/build-mingw}"
 
 # The posix thread flavour of the compilers alone: the mingw-w64 metapackage brings four
-# toolchains. googletest is GoogleTest's sources; nlohmann-json is header-only.
-packages=(g++-mingw-w64-x86-64-posix wine64 googletest nlohmann-json3-dev cmake ninja-build)
+# toolchains. googletest is GoogleTest's sources; nlohmann-json is header-only. dpkg-dev unpacks
+# Debian's source packages; gcc, make and tcl make SQLite's one-file form from its sources.
+packages=(g++-mingw-w64-x86-64-posix wine64 googletest nlohmann-json3-dev cmake ninja-build
+          dpkg-dev gcc make tcl)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
@@ -33,35 +35,59 @@ export WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree,mshtml="
 mkdir -p "$WINEPREFIX"
 
-# PCRE2's sources, from Debian's pcre2 source package: apt fetches them with lists of its own in
-# the build folder (the system's apt setup is left as it is) and checks them against Debian's
-# signed index. Fetched once per build folder.
-pcre2_src="$build/_deps/pcre2"
-if [ ! -f "$pcre2_src/CMakeLists.txt" ]; then
-  deps="$build/_deps"
-  rm -rf "$deps"
-  mkdir -p "$deps/apt/lists/partial" "$deps/apt/sources"
-  codename="$(. /etc/os-release && echo "$VERSION_CODENAME")"
-  cat >"$deps/apt/sources/debian-src.sources" <<SOURCES
+# Sources from Debian's source packages: apt fetches them with lists of its own in the build
+# folder (the system's apt setup is left as it is) and checks them against Debian's signed
+# index; dpkg-source unpacks them with Debian's patches applied. Each is fetched once per build
+# folder.
+deps="$build/_deps"
+apt_private=(-o Dir::Etc::SourceList=/dev/null -o Dir::Etc::SourceParts="$deps/apt/sources"
+  -o Dir::State::Lists="$deps/apt/lists")
+fetch_source() {
+  local package="$1"
+  if [ ! -f "$deps/apt/lists/.updated" ]; then
+    mkdir -p "$deps/apt/lists/partial" "$deps/apt/sources"
+    local codename
+    codename="$(. /etc/os-release && echo "$VERSION_CODENAME")"
+    cat >"$deps/apt/sources/debian-src.sources" <<SOURCES
 Types: deb-src
 URIs: http://deb.debian.org/debian
 Suites: $codename
 Components: main
 Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg
 SOURCES
-  apt_private=(-o Dir::Etc::SourceList=/dev/null -o Dir::Etc::SourceParts="$deps/apt/sources"
-    -o Dir::State::Lists="$deps/apt/lists")
-  echo "Fetching PCRE2's sources (Debian's pcre2 source package)"
-  apt-get "${apt_private[@]}" update >/dev/null
-  (cd "$deps" && apt-get "${apt_private[@]}" source --download-only pcre2 >/dev/null)
-  tar -xzf "$deps"/pcre2_*.orig.tar.gz -C "$deps"
-  mv "$deps"/pcre2-*/ "$pcre2_src"
+    apt-get "${apt_private[@]}" update >/dev/null
+    touch "$deps/apt/lists/.updated"
+  fi
+  echo "Fetching the sources of Debian's $package package"
+  rm -rf "$deps/$package" "$deps/download-$package"
+  mkdir -p "$deps/download-$package"
+  (cd "$deps/download-$package" && apt-get "${apt_private[@]}" source --download-only "$package" \
+    >/dev/null 2>&1 && dpkg-source -x --no-check ./*.dsc "$deps/$package" >/dev/null)
+  rm -rf "$deps/download-$package"
+}
+
+# PCRE2: the location step's patterns and the log's find.
+pcre2_src="$deps/pcre2"
+[ -f "$pcre2_src/CMakeLists.txt" ] || fetch_source pcre2
+
+# SQLite: the run history. Its sources make the one-file form (sqlite3.c) with the host's
+# compiler and tclsh, which the cross-build then compiles.
+sqlite3_src="$deps/sqlite3-amalgamation"
+if [ ! -f "$sqlite3_src/sqlite3.c" ]; then
+  fetch_source sqlite3
+  rm -rf "$deps/sqlite3-build"
+  mkdir -p "$deps/sqlite3-build"
+  (cd "$deps/sqlite3-build" && "$deps/sqlite3/configure" --disable-tcl >/dev/null &&
+    make sqlite3.c >/dev/null)
+  mkdir -p "$sqlite3_src"
+  cp "$deps/sqlite3-build/sqlite3.c" "$deps/sqlite3-build/sqlite3.h" "$sqlite3_src/"
+  rm -rf "$deps/sqlite3-build"
 fi
 
 echo "Windows build (MinGW-w64) in $build"
 cmake -S "$here" -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$here/cmake/mingw-w64-x86_64.cmake" \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVANTREL_WERROR=ON -DVANTREL_BUILD_UI=OFF \
-  -DVANTREL_PCRE2_SOURCE_DIR="$pcre2_src"
+  -DVANTREL_PCRE2_SOURCE_DIR="$pcre2_src" -DVANTREL_SQLITE3_SOURCE_DIR="$sqlite3_src"
 cmake --build "$build" -j2
 
 # The server first, so that the prefix is made once and every test start finds it running.

@@ -9,6 +9,7 @@
 
 #include "common/Text.h"
 #include "editor/ErrorFileSearch.h"
+#include "locate/ErrorNavigation.h"
 #include "platform/FileSystem.h"
 #include "run/HandOver.h"
 #include "runner/SgrWriter.h"
@@ -92,18 +93,7 @@ std::string LogPrinter::PathOf(const TFileErrorView& error) const {
 
 std::string LogPrinter::GnuLine(std::string_view text, const TFileErrorView& error,
                                 std::string_view path) {
-  std::string line(path);
-  line += ':';
-  line += std::to_string(error.SourceLine);
-  if (error.SourceColumn > 0) line += ':' + std::to_string(error.SourceColumn);
-  line += ": ";
-  line += SeverityName(error.Severity);
-  line += ": ";
-  std::string_view message = TrimBlanks(
-      error.MessageStart < text.size() ? text.substr(error.MessageStart) : std::string_view());
-  // A line whose message is its place alone (rustc's " --> file:line:col") keeps its text.
-  line += message.empty() ? TrimBlanks(text) : message;
-  return line;
+  return GnuErrorLine(text, error, path);
 }
 
 void LogPrinter::LinesAppended(std::size_t first) {

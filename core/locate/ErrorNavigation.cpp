@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "common/Text.h"
+
 namespace vantrel {
 namespace {
 
@@ -48,11 +50,30 @@ void SeverityCounts::Uncount(ErrorSeverity severity) {
   if (severity == ErrorSeverity::kWarning && warnings > 0) --warnings;
 }
 
-std::string CountsText(const SeverityCounts& counts) {
-  const auto counted = [](std::size_t n, const char* word) {
-    return std::to_string(n) + " " + word + (n == 1 ? "" : "s");
+std::string CountsText(const SeverityCounts& counts, const SeverityCounts& new_counts) {
+  const auto counted = [](std::size_t n, std::size_t fresh, const char* word) {
+    std::string text = std::to_string(n) + " " + word + (n == 1 ? "" : "s");
+    if (fresh > 0) text += " (" + std::to_string(fresh) + " new)";
+    return text;
   };
-  return counted(counts.errors, "error") + ", " + counted(counts.warnings, "warning");
+  return counted(counts.errors, new_counts.errors, "error") + ", " +
+         counted(counts.warnings, new_counts.warnings, "warning");
+}
+
+std::string GnuErrorLine(std::string_view text, const TFileErrorView& error,
+                         std::string_view path) {
+  std::string line(path);
+  line += ':';
+  line += std::to_string(error.SourceLine);
+  if (error.SourceColumn > 0) line += ':' + std::to_string(error.SourceColumn);
+  line += ": ";
+  line += SeverityName(error.Severity);
+  line += ": ";
+  std::string_view message = TrimBlanks(
+      error.MessageStart < text.size() ? text.substr(error.MessageStart) : std::string_view());
+  // A line whose message is its place alone (rustc's " --> file:line:col") keeps its text.
+  line += message.empty() ? TrimBlanks(text) : message;
+  return line;
 }
 
 }  // namespace vantrel

@@ -4,8 +4,10 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "locate/ErrorSeverity.h"
+#include "locate/TFileError.h"
 
 namespace vantrel {
 
@@ -30,7 +32,13 @@ struct SeverityCounts {
   bool operator==(const SeverityCounts&) const = default;
 };
 
-// "3 errors, 12 warnings", "1 error, 0 warnings".
-std::string CountsText(const SeverityCounts& counts);
+// "3 errors, 12 warnings", "1 error, 0 warnings"; with the new among them (NewProblems):
+// "3 errors (2 new), 12 warnings".
+std::string CountsText(const SeverityCounts& counts, const SeverityCounts& new_counts = {});
+
+// A located line in the GNU format, "file:line:col: severity: message" (":col" left out when
+// the column is unknown; the line's whole text when its message is empty), its file given as
+// `path`: what editors and other tools read.
+std::string GnuErrorLine(std::string_view text, const TFileErrorView& error, std::string_view path);
 
 }  // namespace vantrel

@@ -1,5 +1,6 @@
 #include "run/CommandRunner.h"
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
 #include <system_error>
@@ -31,15 +32,21 @@ void CommandRunner::BeginRun() {
   stop_logged_ = false;
 }
 
-void CommandRunner::RunButtonClick(const RunOptions& options) {
+void CommandRunner::RunButtonClick(const RunOptions& options, std::optional<std::int32_t> number) {
   if (busy_) return;
   const ScopedFlag busy(busy_);
   BeginRun();
   if (options.clear_log_on_running) host_.ClearLog();
+  if (!number && project_.Selected && *project_.Selected < project_.Commands.size()) {
+    number = project_.Commands[*project_.Selected].number;
+  }
+  const bool listed =
+      number && std::any_of(project_.Commands.begin(), project_.Commands.end(),
+                            [&](const CommandEntry& entry) { return entry.number == *number; });
   std::optional<RunResult> result;
-  if (project_.Selected && *project_.Selected < project_.Commands.size() && !stopped_) {
+  if (listed && !stopped_) {
     host_.ShowOutputPage();
-    result = RunOne(project_.Commands[*project_.Selected].number, 1, 1, options);
+    result = RunOne(*number, 1, 1, options);
   }
   EndRun(result);
 }

@@ -58,8 +58,8 @@ class CommandRunner {
   ~CommandRunner();
 
   // Run: clears the log when the options say so, then runs the selected command, if any
-  // (command 1 of 1).
-  void RunButtonClick(const RunOptions& options);
+  // (command 1 of 1); or, given its `number`, that command, when the project still has it.
+  void RunButtonClick(const RunOptions& options, std::optional<std::int32_t> number = {});
   // Run All: clears the log once when the options say so, then runs every command in order and
   // stops at the first that fails or at a Stop. Returns false when one failed or it was stopped.
   bool RunAllButtonClick(const RunOptions& options);

@@ -7,6 +7,7 @@
 
 #include "ui/log/LogFind.h"
 #include "ui/log/LogView.h"
+#include "ui/widgets/NewBadge.h"
 #include "ui/widgets/QtText.h"
 
 namespace vantrel {
@@ -151,6 +152,12 @@ void LogDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
     matches_.clear();
   }
   DrawStyledText(*painter, text_rect, item.font, line.text, line.spans, matches_, current, row);
+  if (line.error && line.error->Located() && index.data(LogModel::kNewRole).toBool()) {
+    // At the right end of what is in view, wherever the row is scrolled to.
+    QRect in_view = option.rect;
+    if (widget) in_view.setRight(std::min(option.rect.right(), widget->width() - 1));
+    DrawNewBadge(*painter, in_view, option.palette, item.font);
+  }
 
   const QVariant severity = index.data(LogModel::kSeverityRole);
   if (!severity.isValid()) return;

@@ -90,7 +90,30 @@ void LogPage::ClearLogClick() {
   ShowCounts();
 }
 
-void LogPage::ShowCounts() { status_.ShowCounts(model_.ShownCounts(), model_.rowCount() > 0); }
+void LogPage::ShowCounts() {
+  const SeverityCounts fresh =
+      problems_ ? problems_->NewCounts(model_.Filtered()) : SeverityCounts{};
+  status_.ShowCounts(model_.ShownCounts(), fresh, model_.rowCount() > 0);
+}
+
+bool LogPage::ShowLine(std::size_t line) {
+  LogView* view = page_.OutputListBox;
+  view->ShowNewLines();
+  if (model_.Filtered() && line < log_.size() && log_.TextOf(line).hidden) {
+    page_.OutputFiltered->setChecked(false);  // toggled: the view shows every line
+    status_.ShowNote(QStringLiteral("\"Filtered\" is off to show a line its filter hides"));
+  }
+  const int row = model_.RowAtOrAfter(line);
+  if (row >= model_.rowCount() || model_.LogIndex(row) != line) return false;
+  const QModelIndex index = model_.index(row, 0);
+  view->setCurrentIndex(index);
+  view->scrollTo(index, QAbstractItemView::PositionAtCenter);
+  return true;
+}
+
+void LogPage::OpenLine(std::size_t line) {
+  if (ShowLine(line)) OutputListBoxDblClick();
+}
 
 void LogPage::NextErrorClick(bool forward) {
   LogView* view = page_.OutputListBox;
@@ -109,6 +132,7 @@ void LogPage::NextErrorClick(bool forward) {
   const QModelIndex index = model_.index(static_cast<int>(*row), 0);
   view->setCurrentIndex(index);
   view->scrollTo(index);
+  if (on_error_step_) on_error_step_(model_.LogIndex(static_cast<int>(*row)));
   OutputListBoxDblClick();
 }
 

@@ -1,9 +1,12 @@
 #pragma once
 
 #include <QString>
+#include <cstddef>
+#include <functional>
 
 #include "editor/ErrorFileSearch.h"
 #include "output/OutputLog.h"
+#include "output/RunProblems.h"
 #include "project/ProjectFile.h"
 #include "run/RunHost.h"
 #include "ui/dialogs/UserAction.h"
@@ -26,6 +29,8 @@ class LogPage {
 
   // Shows the lines appended since the last call, filtered or not as "Filtered" says.
   void OutputFilteredClick();
+  // The counts of the lines in view, with the new among them, in the status bar.
+  void ShowCounts();
   // Empties the log and its view.
   void ClearLogClick();
   // Next Error (forward) and Previous Error: selects the next (previous) shown line that names a
@@ -33,6 +38,20 @@ class LogPage {
   // scrolls it into view and opens it in the editor as a double click does. At the end (the
   // start) the status bar says "No more errors" and nothing changes.
   void NextErrorClick(bool forward);
+  // Selects log line `line` and scrolls it into view. A line that "Filtered" hides is shown by
+  // turning "Filtered" off, which the status bar says. False when no row shows the line yet.
+  bool ShowLine(std::size_t line);
+  // ShowLine, then opens the line in the editor as a double click does.
+  void OpenLine(std::size_t line);
+  // Told of the log line each Next Error and Previous Error steps to.
+  void OnErrorStep(std::function<void(std::size_t line)> handler) {
+    on_error_step_ = std::move(handler);
+  }
+  // Where the new errors and warnings are counted; none: nothing is new.
+  void SetProblems(const RunProblems* problems) {
+    problems_ = problems;
+    ShowCounts();
+  }
   // Fits the horizontal scroll range to the widest shown line.
   void UpdateOutputScrollWidth();
   // Red (the run failed or was stopped) shows the band above the log; black hides it. The lines
@@ -54,7 +73,6 @@ class LogPage {
   std::string NotFoundNote(const TFileError& record, const ErrorFileSearch& search) const;
   // The shown lines, each followed by CR LF, given to `write` in pieces.
   void ForShownText(const std::function<void(const std::string& chunk)>& write) const;
-  void ShowCounts();
 
   OutputPage page_;
   OptionsPage options_;
@@ -64,6 +82,8 @@ class LogPage {
   RunStatus& status_;
   const UserActions actions_;
   QString save_dialog_dir_;
+  const RunProblems* problems_ = nullptr;
+  std::function<void(std::size_t line)> on_error_step_;
 };
 
 }  // namespace vantrel

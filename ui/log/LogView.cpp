@@ -100,6 +100,8 @@ QVariant LogModel::data(const QModelIndex& index, int role) const {
       if (severity == ErrorSeverity::kNone) return {};
       return static_cast<int>(severity);
     }
+    case kNewRole:
+      return problems_ && problems_->IsNew(LogIndex(index.row()));
     case Qt::SizeHintRole:
       // With uniform rows the view asks the first row only; its answer sizes every row.
       return row_size_.isValid() ? QVariant(row_size_) : QVariant();

@@ -14,6 +14,7 @@
 
 #include "locate/ErrorNavigation.h"
 #include "output/OutputLog.h"
+#include "output/RunProblems.h"
 
 namespace vantrel {
 
@@ -37,6 +38,8 @@ class LogModel : public QAbstractListModel, private OutputLog::Listener {
   using Measure = std::function<int(std::string_view text)>;
   // The severity (an ErrorSeverity as an int) of a row whose line names a file; none for others.
   static constexpr int kSeverityRole = Qt::UserRole + 1;
+  // True for a located line that its command's last run did not report (RunProblems).
+  static constexpr int kNewRole = Qt::UserRole + 2;
 
   // Becomes the log's listener until destroyed; `log` must outlive the model. Starts filtered.
   explicit LogModel(OutputLog& log, QObject* parent = nullptr);
@@ -75,6 +78,8 @@ class LogModel : public QAbstractListModel, private OutputLog::Listener {
   }
   // The size every row claims: its width is the view's horizontal scroll range.
   void SetRowSize(QSize size);
+  // Where kNewRole is read; none: no line is new. Must outlive the model.
+  void SetProblems(const RunProblems* problems) { problems_ = problems; }
 
  private:
   // The widest line, and the errors and warnings, of all lines and of those the filtered state
@@ -110,6 +115,7 @@ class LogModel : public QAbstractListModel, private OutputLog::Listener {
   ErrorSeverity last_severity_ = ErrorSeverity::kNone;
   Measure measure_;
   QSize row_size_;
+  const RunProblems* problems_ = nullptr;
 };
 
 // The view over a LogModel: uniform rows, extended selection, the log's font and one text colour

@@ -25,6 +25,12 @@ void RunPump::Run(const RunOptions& options) {
   AfterRun();
 }
 
+void RunPump::RunNumber(std::int32_t number, const RunOptions& options) {
+  if (runner_.Busy()) return;
+  runner_.RunButtonClick(options, number);
+  AfterRun();
+}
+
 void RunPump::RunAll(const RunOptions& options) {
   if (runner_.Busy()) return;
   runner_.RunAllButtonClick(options);

@@ -69,6 +69,12 @@ class RunPump : public QObject, public RunHost {
   // Run: the selected command. Run All: every command in order, up to the first that fails.
   void Run(const RunOptions& options);
   void RunAll(const RunOptions& options);
+  // Run of the command numbered `number` (CommandEntry::number), whatever is selected.
+  void RunNumber(std::int32_t number, const RunOptions& options);
+  // The run history and the log's problems, for every run (CommandRunner::SetHistory).
+  void SetHistory(RunHistory* history, RunProblems* problems) {
+    runner_.SetHistory(history, problems);
+  }
   bool Busy() const { return runner_.Busy(); }
 
   // Ends the run that goes on, if any (see above).

@@ -22,6 +22,8 @@
 
 #include "common/AppError.h"
 #include "common/SeedFiles.h"
+#include "history/RunHistory.h"
+#include "output/RunProblems.h"
 #include "platform/FileSystem.h"
 #include "platform/qt/Desktop.h"
 #include "project/ProjectFolder.h"
@@ -30,6 +32,7 @@
 #include "ui/log/LogFindBar.h"
 #include "ui/log/LogPage.h"
 #include "ui/log/LogView.h"
+#include "ui/problems/ProblemsModel.h"
 #include "ui/widgets/Fonts.h"
 #include "ui/widgets/QtText.h"
 #include "ui/widgets/WidgetMaking.h"
@@ -79,6 +82,7 @@ TMakeToolForm::TMakeToolForm(UserDialogs& dialogs, StartupFolders folders, Start
   output_.OutputListBox->setItemDelegate(
       new LogDelegate(*log_model_, &find_bar_->Find(), output_.OutputListBox));
   pump_ = std::make_unique<RunPump>(project_, output_log_, static_cast<RunView&>(*this), actions_);
+  BuildProblemsAndHistory();
   ConnectHandlers();
   // F8 and F9 act anywhere in the window, before the focused control sees them.
   qApp->installEventFilter(this);
@@ -139,6 +143,7 @@ void TMakeToolForm::ConnectHandlers() {
   actions_.Connect(options_.AskColourCheckBox, &QCheckBox::toggled,
                    [this] { colour_request_.Set(options_.AskColourCheckBox->isChecked()); });
   ConnectMenus();
+  ConnectProblemsAndHistory();
 }
 
 void TMakeToolForm::ConnectMenus() {
@@ -276,6 +281,18 @@ bool TMakeToolForm::HandleWindowKey(QObject* watched, int key, Qt::KeyboardModif
   const bool ctrl = modifiers.testFlag(Qt::ControlModifier);
   if ((ctrl && key == Qt::Key_F2) || key == Qt::Key_Cancel) {
     StopButtonClick();
+    return true;
+  }
+  if (key == Qt::Key_F8 && modifiers.testFlag(Qt::ShiftModifier)) {
+    RunAgainClick();
+    return true;
+  }
+  if (ctrl && modifiers.testFlag(Qt::ShiftModifier) && key == Qt::Key_M) {
+    menus_.ShowProblems->toggle();
+    return true;
+  }
+  if (ctrl && key == Qt::Key_H) {
+    ShowHistoryPage();
     return true;
   }
   if (key == Qt::Key_F8 || key == Qt::Key_F9) {

@@ -24,6 +24,12 @@ class QSplitter;
 namespace vantrel {
 
 class CommandEditor;
+class HistoryPage;
+class ProblemsModel;
+class ProblemsPanel;
+class RunHistory;
+class RunNotifier;
+class RunProblems;
 class LogFindBar;
 class LogModel;
 class LogPage;
@@ -114,6 +120,18 @@ class TMakeToolForm : public QMainWindow, private ProjectBarHost, private RunVie
   void RunAllButtonClick();
   void StopButtonClick();
 
+  // ToolFormProblems.cpp: the problems list under the log, the History page, the run history
+  // they read, Run Again and the word when a long run ends.
+  void BuildProblemsAndHistory();
+  void ConnectProblemsAndHistory();
+  // Run Again: the last run once more (the same command, or Run All), whatever is selected.
+  void RunAgainClick();
+  void ShowHistoryPage();
+  // The typical duration of the project's command `title`, from the history.
+  std::optional<qint64> TypicalDuration(const std::string& title) const;
+  // The notification of a run that ended with `result`.
+  void NotifyRunEnded(const RunResult& result);
+
   // ToolFormSettings.cpp: the placement and the listed control properties, restored at the
   // first showing and stored when the window closes.
   void RestoreSettings();
@@ -153,6 +171,20 @@ class TMakeToolForm : public QMainWindow, private ProjectBarHost, private RunVie
   LogFindBar* find_bar_ = nullptr;  // a widget of the output page
   // Follows "Ask commands for colour output"; gives the environment back when the window goes.
   ColourRequest colour_request_;
+
+  std::unique_ptr<RunHistory> history_;
+  std::unique_ptr<RunProblems> problems_;  // the log's observer
+  std::unique_ptr<ProblemsModel> problems_model_;
+  ProblemsPanel* problems_panel_ = nullptr;  // a widget of the output page
+  HistoryPage* history_page_ = nullptr;      // a page
+  RunNotifier* notifier_ = nullptr;
+  // What Run Again repeats; none before the first run.
+  struct LastRun {
+    bool all = false;
+    std::int32_t number = 0;  // of the command, for a Run
+  };
+  std::optional<LastRun> last_run_;
+  std::string last_title_;  // the title of the command started last
 };
 
 }  // namespace vantrel

@@ -6,6 +6,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QPalette>
+#include <QSplitter>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -156,9 +157,13 @@ OutputPage BuildOutputPage(LogModel& model, QTabWidget* pages) {
   page.FailureBand->setPalette(band);
   page.FailureBand->hide();
   layout->addWidget(page.FailureBand);
-  page.OutputListBox = Named(new LogView(model, page.ViewOutputTab), "OutputListBox");
+  page.OutputSplitter = Named(new QSplitter(Qt::Vertical, page.ViewOutputTab), "OutputSplitter");
+  page.OutputSplitter->setChildrenCollapsible(true);
+  page.OutputListBox = Named(new LogView(model, page.OutputSplitter), "OutputListBox");
   page.OutputListBox->setContextMenuPolicy(Qt::CustomContextMenu);
-  layout->addWidget(page.OutputListBox);
+  page.OutputSplitter->addWidget(page.OutputListBox);
+  page.OutputSplitter->setCollapsible(0, false);
+  layout->addWidget(page.OutputSplitter, 1);
   pages->addTab(page.ViewOutputTab, QStringLiteral("View Output"));
 
   QWidget* view = page.OutputListBox;

@@ -204,7 +204,13 @@ OptionsPage BuildOptionsPage(QTabWidget* pages) {
   inner->addWidget(page.ClearLogOnRunning);
   inner->addWidget(page.ShowCmdLineCheckBox);
   inner->addWidget(page.DontRunCheckBox);
+  page.NotifyCheckBox = MakeCheckBox(
+      tab, "NotifyCheckBox", QStringLiteral("Notify when a long run ends in the background"),
+      QStringLiteral("A run of more than 10 seconds that ends while the window is not the active "
+                     "one says how it ended in a desktop notification"),
+      true);
   inner->addWidget(page.AskColourCheckBox);
+  inner->addWidget(page.NotifyCheckBox);
 
   QHBoxLayout* output = RowGroup(tab, inner, QStringLiteral("Output Window"));
   page.OutputFontButton = MakeButton(tab, "OutputFontButton", QStringLiteral("Font..."));

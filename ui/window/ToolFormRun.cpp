@@ -21,9 +21,17 @@ RunOptions TMakeToolForm::CurrentRunOptions() const {
   return options;
 }
 
-void TMakeToolForm::RunButtonClick() { pump_->Run(CurrentRunOptions()); }
+void TMakeToolForm::RunButtonClick() {
+  if (!pump_->Busy() && project_.Selected && *project_.Selected < project_.Commands.size()) {
+    last_run_ = LastRun{false, project_.Commands[*project_.Selected].number};
+  }
+  pump_->Run(CurrentRunOptions());
+}
 
-void TMakeToolForm::RunAllButtonClick() { pump_->RunAll(CurrentRunOptions()); }
+void TMakeToolForm::RunAllButtonClick() {
+  if (!pump_->Busy()) last_run_ = LastRun{true, 0};
+  pump_->RunAll(CurrentRunOptions());
+}
 
 void TMakeToolForm::StopButtonClick() { pump_->Stop(); }
 
@@ -44,13 +52,16 @@ void TMakeToolForm::SetCommandColumnEnabled(bool enabled) {
 
 void TMakeToolForm::CommandStarted(const std::string& title, std::size_t position,
                                    std::size_t count) {
-  status_->CommandStarted(title, position, count);
+  status_->CommandStarted(title, position, count, TypicalDuration(title));
+  last_title_ = title;
   run_position_ = position;
   run_count_ = count;
 }
 
 void TMakeToolForm::RunFinished(const RunResult& result) {
   status_->RunFinished(result);
+  log_page_->ShowCounts();
+  NotifyRunEnded(result);
   // Run All runs the list in its order: the command it ended at is selected, ready to be
   // looked at or run again.
   if (result.outcome != RunOutcome::kSucceeded && run_count_ > 1 && run_position_ >= 1) {

@@ -70,6 +70,11 @@ std::vector<StoredProperty> StoredProperties(QSplitter* splitter, const CommandC
       CheckBox("DontRunCheckBox.Checked", options.DontRunCheckBox),
       CheckBox("ShowCmdLineCheckBox.Checked", options.ShowCmdLineCheckBox),
       CheckBox("AskColourCheckBox.Checked", options.AskColourCheckBox),
+      CheckBox("NotifyCheckBox.Checked", options.NotifyCheckBox),
+      {"OutputSplitter.State", [output] { return QVariant(output.OutputSplitter->saveState()); },
+       [output](const QVariant& value) {
+         output.OutputSplitter->restoreState(value.toByteArray());
+       }},
       {"ProjectDirEdit.Text", [options] { return QVariant(options.ProjectDirEdit->text()); },
        [options](const QVariant& value) { options.ProjectDirEdit->setText(value.toString()); }},
       {"EditorCombo.Items", [options] { return QVariant(Items(options.EditorCombo)); },

@@ -14,6 +14,7 @@ class QLineEdit;
 class QListWidget;
 class QMenu;
 class QPushButton;
+class QSplitter;
 class QTabWidget;
 class QWidget;
 
@@ -62,6 +63,8 @@ struct OutputPage {
   // A red band above the log, shown while the last run failed or was stopped; the lines keep
   // their own colours and marks.
   QWidget* FailureBand = nullptr;
+  // The log above, the problems list below.
+  QSplitter* OutputSplitter = nullptr;
   LogView* OutputListBox = nullptr;
   QMenu* OutputViewPopup = nullptr;
   QAction* OutputFiltered = nullptr;
@@ -109,6 +112,7 @@ struct OptionsPage {
   QCheckBox* ShowCmdLineCheckBox = nullptr;
   QCheckBox* DontRunCheckBox = nullptr;
   QCheckBox* AskColourCheckBox = nullptr;  // CLICOLOR_FORCE and FORCE_COLOR for the commands
+  QCheckBox* NotifyCheckBox = nullptr;     // a desktop notification when a long run ends
   QPushButton* OutputFontButton = nullptr;
   QLineEdit* ProjectDirEdit = nullptr;
   QPushButton* SetProjectDirButton = nullptr;

@@ -19,11 +19,14 @@ struct WindowMenus {
   QAction* Run = nullptr;
   QAction* RunAll = nullptr;
   QAction* Stop = nullptr;
+  QAction* RunAgain = nullptr;  // the last run again, whatever is selected now
   QAction* Find = nullptr;
   QAction* NextError = nullptr;
   QAction* PreviousError = nullptr;
   QAction* SaveLog = nullptr;
   QAction* ClearLog = nullptr;
+  QAction* ShowProblems = nullptr;  // checkable: the problems list under the log
+  QAction* ShowHistory = nullptr;   // the "History" page
   QAction* Shortcuts = nullptr;
   QAction* ReadMe = nullptr;
   QAction* About = nullptr;

@@ -330,7 +330,9 @@ TEST_F(LogViewTest, RunKeepsTheUsersPlace) {
                       !Find<QWidget>("CommandList")->isEnabled() &&
                       Find<QWidget>("StopButton")->isEnabled();
     view_->scrollTo(Row(100), QAbstractItemView::PositionAtTop);
-    view_->setCurrentIndex(Row(120));
+    // A row in view (the problems list below the log leaves room for a dozen), so that
+    // choosing it does not scroll.
+    view_->setCurrentIndex(Row(105));
   });
   poll.start();
   Run(0);
@@ -338,8 +340,8 @@ TEST_F(LogViewTest, RunKeepsTheUsersPlace) {
   EXPECT_TRUE(column_disabled);
   EXPECT_EQ(LogLines().size(), 802);
   EXPECT_EQ(TopLine(), "100");
-  EXPECT_EQ(view_->currentIndex().data().toString(), "120");
-  EXPECT_EQ(SelectedLines(), QStringList({"120"}));
+  EXPECT_EQ(view_->currentIndex().data().toString(), "105");
+  EXPECT_EQ(SelectedLines(), QStringList({"105"}));
   EXPECT_TRUE(Find<QWidget>("CommandList")->isEnabled());
 }
 

@@ -1,0 +1,367 @@
+#include "ui/problems/ProblemsModel.h"
+
+#include <QApplication>
+#include <QIcon>
+#include <QStyle>
+#include <algorithm>
+#include <set>
+
+#include "common/Text.h"
+#include "locate/ErrorNavigation.h"
+#include "ui/widgets/QtText.h"
+
+namespace vantrel {
+namespace {
+
+// A note's id: the flag, its group and its item.
+constexpr quintptr kNoteFlag = quintptr{1} << 63;
+
+bool IsParentSeverity(ErrorSeverity severity) {
+  return severity == ErrorSeverity::kError || severity == ErrorSeverity::kWarning;
+}
+
+// What a name's last separator leaves: the file's name, and its folders ("" when it has none).
+std::pair<std::string_view, std::string_view> SplitName(std::string_view file) {
+  const std::size_t slash = file.find_last_of("/\\");
+  if (slash == std::string_view::npos) return {file, {}};
+  return {file.substr(slash + 1), file.substr(0, slash)};
+}
+
+// The folder the command started in: the last of a StartDir's folders.
+std::string_view StartFolder(std::string_view start_dir) {
+  const std::size_t end = start_dir.find_last_of(kFolderEnd);
+  return end == std::string_view::npos ? start_dir : start_dir.substr(end + 1);
+}
+
+QString Counted(std::size_t n, const char* word) {
+  return QStringLiteral("%1 %2%3").arg(n).arg(QLatin1String(word)).arg(n == 1 ? "" : "s");
+}
+
+void RemoveRepeats(std::vector<std::uint32_t>& list) {
+  std::sort(list.begin(), list.end());
+  list.erase(std::unique(list.begin(), list.end()), list.end());
+}
+
+}  // namespace
+
+ProblemsModel::ProblemsModel(const OutputLog& log, RunProblems& problems, QObject* parent)
+    : QAbstractItemModel(parent), log_(log), problems_(problems) {
+  problems_.SetListener(this);
+  show_timer_.setSingleShot(true);
+  show_timer_.setInterval(kShowDelayMs);
+  connect(&show_timer_, &QTimer::timeout, this, [this] { ShowTaken(); });
+  Reset();
+}
+
+ProblemsModel::~ProblemsModel() { problems_.SetListener(nullptr); }
+
+QModelIndex ProblemsModel::index(int row, int column, const QModelIndex& parent) const {
+  if (row < 0 || column != 0 || row >= rowCount(parent)) return {};
+  if (!parent.isValid()) return createIndex(row, 0, quintptr{0});
+  const quintptr id = parent.internalId();
+  if (id == 0) return createIndex(row, 0, static_cast<quintptr>(parent.row()) + 1);
+  if (id & kNoteFlag) return {};
+  return createIndex(row, 0, kNoteFlag | ((id - 1) << 32) | static_cast<quintptr>(parent.row()));
+}
+
+QModelIndex ProblemsModel::parent(const QModelIndex& child) const {
+  if (!child.isValid() || child.internalId() == 0) return {};
+  const quintptr id = child.internalId();
+  if (id & kNoteFlag) {
+    const auto group = static_cast<quintptr>((id & ~kNoteFlag) >> 32);
+    const auto item = static_cast<int>(id & 0xffffffffu);
+    return createIndex(item, 0, group + 1);
+  }
+  return createIndex(static_cast<int>(id - 1), 0, quintptr{0});
+}
+
+int ProblemsModel::rowCount(const QModelIndex& parent) const {
+  if (!parent.isValid()) return static_cast<int>(shown_groups_);
+  const quintptr id = parent.internalId();
+  if (id == 0) return static_cast<int>(groups_[static_cast<std::size_t>(parent.row())].shown_items);
+  if (id & kNoteFlag) return 0;
+  return static_cast<int>(
+      groups_[id - 1].items[static_cast<std::size_t>(parent.row())].shown_notes);
+}
+
+int ProblemsModel::columnCount(const QModelIndex&) const { return 1; }
+
+QVariant ProblemsModel::data(const QModelIndex& index, int role) const {
+  if (!index.isValid()) return {};
+  const quintptr id = index.internalId();
+  if (id == 0) {
+    const Group& group = groups_[static_cast<std::size_t>(index.row())];
+    switch (role) {
+      case Qt::DisplayRole: {
+        QStringList counts;
+        if (group.errors) counts << Counted(group.errors, "error");
+        if (group.warnings) counts << Counted(group.warnings, "warning");
+        if (group.notes) counts << Counted(group.notes, "note");
+        QString text = group.name;
+        if (!group.folder.isEmpty()) text += QStringLiteral("  ") + group.folder;
+        return text + QStringLiteral("  (") + counts.join(QStringLiteral(", ")) + QLatin1Char(')');
+      }
+      case Qt::ToolTipRole:
+        return group.folder.isEmpty() ? group.name : group.folder + QLatin1Char('/') + group.name;
+      default:
+        return {};
+    }
+  }
+  std::size_t entry_index;
+  if (id & kNoteFlag) {
+    const Group& group = groups_[(id & ~kNoteFlag) >> 32];
+    entry_index = group.items[id & 0xffffffffu].notes[static_cast<std::size_t>(index.row())];
+  } else {
+    entry_index = groups_[id - 1].items[static_cast<std::size_t>(index.row())].entry;
+  }
+  const RunProblems::Entry& entry = problems_.Entries()[entry_index];
+  switch (role) {
+    case Qt::DisplayRole: {
+      const OutputLog::Line line = log_[entry.line];
+      const TFileErrorView& place = *line.error;
+      std::string_view message =
+          TrimBlanks(place.MessageStart < line.text.size() ? line.text.substr(place.MessageStart)
+                                                           : std::string_view());
+      if (message.empty()) message = TrimBlanks(line.text);
+      QString text = QString::number(place.SourceLine);
+      if (place.SourceColumn > 0) text += QLatin1Char(':') + QString::number(place.SourceColumn);
+      text += QStringLiteral("  ") + ToQt(message);
+      if (entry.hidden) text += QStringLiteral("  (hidden by the filter)");
+      return text;
+    }
+    case Qt::ToolTipRole:
+      return ToQt(log_[entry.line].text);
+    case Qt::DecorationRole: {
+      QStyle* style = QApplication::style();
+      switch (entry.severity) {
+        case ErrorSeverity::kError:
+          return style->standardIcon(QStyle::SP_MessageBoxCritical);
+        case ErrorSeverity::kWarning:
+          return style->standardIcon(QStyle::SP_MessageBoxWarning);
+        default:
+          return style->standardIcon(QStyle::SP_MessageBoxInformation);
+      }
+    }
+    case kLineRole:
+      return QVariant::fromValue<qulonglong>(entry.line);
+    case kNewRole:
+      return entry.is_new;
+    default:
+      return {};
+  }
+}
+
+void ProblemsModel::SetFilter(const Filter& filter) {
+  if (filter == filter_) return;
+  filter_ = filter;
+  Reset();
+}
+
+bool ProblemsModel::Passes(const RunProblems::Entry& entry) const {
+  if (entry.severity == ErrorSeverity::kError && !filter_.errors) return false;
+  if (entry.severity == ErrorSeverity::kWarning && !filter_.warnings) return false;
+  if (entry.severity == ErrorSeverity::kNote && !filter_.notes) return false;
+  if (filter_.new_only && !entry.is_new) return false;
+  if (filter_.text.isEmpty()) return true;
+  const OutputLog::Line line = log_[entry.line];
+  return ToQt(line.text).contains(filter_.text, Qt::CaseInsensitive) ||
+         ToQt(line.error->SourceFile).contains(filter_.text, Qt::CaseInsensitive);
+}
+
+void ProblemsModel::CountEntry(const RunProblems::Entry& entry) {
+  if (entry.severity == ErrorSeverity::kError) ++counts_.errors;
+  if (entry.severity == ErrorSeverity::kWarning) ++counts_.warnings;
+  if (entry.severity == ErrorSeverity::kNote) ++counts_.notes;
+  if (entry.is_new) ++counts_.fresh;
+}
+
+std::size_t ProblemsModel::GroupFor(const RunProblems::Entry& entry) {
+  const TFileErrorView place = *log_[entry.line].error;
+  const std::string_view start = StartFolder(place.StartDir);
+  std::string key(start);
+  key += kFolderEnd;
+  key += place.SourceFile;
+  const auto [found, added] =
+      group_of_.try_emplace(key, static_cast<std::uint32_t>(groups_.size()));
+  if (added) {
+    const auto [name, folders] = SplitName(place.SourceFile);
+    Group group;
+    group.key = std::move(key);
+    group.name = ToQt(name);
+    group.folder = ToQt(folders.empty() ? start : folders);
+    while (group.folder.size() > 1 &&
+           (group.folder.endsWith(QLatin1Char('/')) || group.folder.endsWith(QLatin1Char('\\')))) {
+      group.folder.chop(1);
+    }
+    groups_.push_back(std::move(group));
+  }
+  return found->second;
+}
+
+void ProblemsModel::TakeIn() {
+  const std::vector<RunProblems::Entry>& entries = problems_.Entries();
+  for (; taken_ < entries.size(); ++taken_) {
+    const RunProblems::Entry& entry = entries[taken_];
+    CountEntry(entry);
+    const bool parent = IsParentSeverity(entry.severity);
+    if (!Passes(entry)) {
+      if (parent) last_parent_.reset();
+      continue;
+    }
+    if (entry.severity == ErrorSeverity::kNote && last_parent_) {
+      const auto [g, i] = *last_parent_;
+      Group& group = groups_[g];
+      Item& item = group.items[i];
+      place_of_line_[entry.line] = {g, i, static_cast<std::int64_t>(item.notes.size())};
+      item.notes.push_back(taken_);
+      ++group.notes;
+      if (g < shown_groups_ && i < group.shown_items) grown_items_.emplace_back(g, i);
+      continue;
+    }
+    const auto g = static_cast<std::uint32_t>(GroupFor(entry));
+    Group& group = groups_[g];
+    const auto i = static_cast<std::uint32_t>(group.items.size());
+    place_of_line_[entry.line] = {g, i, -1};
+    group.items.push_back({taken_, {}, 0});
+    if (entry.severity == ErrorSeverity::kError) ++group.errors;
+    if (entry.severity == ErrorSeverity::kWarning) ++group.warnings;
+    if (entry.severity == ErrorSeverity::kNote) ++group.notes;
+    last_parent_.reset();
+    if (parent) last_parent_.emplace(g, i);
+    if (g < shown_groups_ && (grown_groups_.empty() || grown_groups_.back() != g)) {
+      grown_groups_.push_back(g);
+    }
+  }
+}
+
+void ProblemsModel::ShowTaken() {
+  show_timer_.stop();
+  RemoveRepeats(grown_groups_);
+  for (const std::uint32_t g : grown_groups_) {
+    Group& group = groups_[g];
+    const QModelIndex parent = createIndex(static_cast<int>(g), 0, quintptr{0});
+    if (group.shown_items < group.items.size()) {
+      beginInsertRows(parent, static_cast<int>(group.shown_items),
+                      static_cast<int>(group.items.size()) - 1);
+      for (std::size_t i = group.shown_items; i < group.items.size(); ++i) {
+        group.items[i].shown_notes = group.items[i].notes.size();
+      }
+      group.shown_items = group.items.size();
+      endInsertRows();
+    }
+    emit dataChanged(parent, parent, {Qt::DisplayRole});
+  }
+  std::sort(grown_items_.begin(), grown_items_.end());
+  grown_items_.erase(std::unique(grown_items_.begin(), grown_items_.end()), grown_items_.end());
+  for (const auto& [g, i] : grown_items_) {
+    Item& item = groups_[g].items[i];
+    if (item.shown_notes == item.notes.size()) continue;
+    beginInsertRows(createIndex(static_cast<int>(i), 0, quintptr{g} + 1),
+                    static_cast<int>(item.shown_notes), static_cast<int>(item.notes.size()) - 1);
+    item.shown_notes = item.notes.size();
+    endInsertRows();
+    const QModelIndex group = createIndex(static_cast<int>(g), 0, quintptr{0});
+    emit dataChanged(group, group, {Qt::DisplayRole});
+  }
+  if (shown_groups_ < groups_.size()) {
+    beginInsertRows({}, static_cast<int>(shown_groups_), static_cast<int>(groups_.size()) - 1);
+    for (std::size_t g = shown_groups_; g < groups_.size(); ++g) {
+      Group& group = groups_[g];
+      for (Item& item : group.items) item.shown_notes = item.notes.size();
+      group.shown_items = group.items.size();
+    }
+    shown_groups_ = groups_.size();
+    endInsertRows();
+  }
+  grown_groups_.clear();
+  grown_items_.clear();
+}
+
+void ProblemsModel::ShowPending() {
+  if (taken_ < problems_.Entries().size()) TakeIn();
+  ShowTaken();
+}
+
+void ProblemsModel::Reset() {
+  show_timer_.stop();
+  beginResetModel();
+  groups_.clear();
+  group_of_.clear();
+  place_of_line_.clear();
+  grown_groups_.clear();
+  grown_items_.clear();
+  last_parent_.reset();
+  counts_ = {};
+  taken_ = 0;
+  shown_groups_ = 0;
+  TakeIn();
+  for (Group& group : groups_) {
+    for (Item& item : group.items) item.shown_notes = item.notes.size();
+    group.shown_items = group.items.size();
+  }
+  shown_groups_ = groups_.size();
+  grown_groups_.clear();
+  grown_items_.clear();
+  endResetModel();
+  emit CountsChanged();
+}
+
+void ProblemsModel::ProblemsChanged(std::size_t from) {
+  // An entry that was taken in changed (a line joined onto the log's last line): rare enough
+  // to take everything in again.
+  if (from < taken_) {
+    Reset();
+    return;
+  }
+  TakeIn();
+  if (!show_timer_.isActive()) show_timer_.start();
+  emit CountsChanged();
+}
+
+void ProblemsModel::ProblemsCleared() { Reset(); }
+
+QModelIndex ProblemsModel::IndexOfLine(std::size_t line) const {
+  const auto found = place_of_line_.find(line);
+  if (found == place_of_line_.end()) return {};
+  const Place& place = found->second;
+  if (place.group >= shown_groups_) return {};
+  const Group& group = groups_[place.group];
+  if (place.item >= group.shown_items) return {};
+  if (place.note < 0)
+    return createIndex(static_cast<int>(place.item), 0, quintptr{place.group} + 1);
+  if (static_cast<std::size_t>(place.note) >= group.items[place.item].shown_notes) return {};
+  return createIndex(static_cast<int>(place.note), 0,
+                     kNoteFlag | (quintptr{place.group} << 32) | place.item);
+}
+
+std::string ProblemsModel::CopyLine(std::size_t entry) const {
+  const OutputLog::Line line = log_[problems_.Entries()[entry].line];
+  return GnuErrorLine(line.text, *line.error, line.error->SourceFile);
+}
+
+std::string ProblemsModel::CopyText(const QModelIndexList& chosen) const {
+  std::set<std::size_t> entries;
+  const auto add_item = [&](const Item& item) {
+    entries.insert(item.entry);
+    entries.insert(item.notes.begin(),
+                   item.notes.begin() + static_cast<std::ptrdiff_t>(item.shown_notes));
+  };
+  for (const QModelIndex& index : chosen) {
+    if (!index.isValid()) continue;
+    const quintptr id = index.internalId();
+    if (id == 0) {
+      const Group& group = groups_[static_cast<std::size_t>(index.row())];
+      for (std::size_t i = 0; i < group.shown_items; ++i) add_item(group.items[i]);
+    } else if (id & kNoteFlag) {
+      const Group& group = groups_[(id & ~kNoteFlag) >> 32];
+      entries.insert(group.items[id & 0xffffffffu].notes[static_cast<std::size_t>(index.row())]);
+    } else {
+      add_item(groups_[id - 1].items[static_cast<std::size_t>(index.row())]);
+    }
+  }
+  std::string text;
+  for (const std::size_t entry : entries) text += CopyLine(entry) + '\n';
+  return text;
+}
+
+}  // namespace vantrel
