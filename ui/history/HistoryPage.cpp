@@ -78,7 +78,9 @@ HistoryPage::HistoryPage(RunHistory& history, QWidget* parent)
   table_->verticalHeader()->hide();
   table_->horizontalHeader()->setStretchLastSection(true);
   table_->setWordWrap(false);
+  table_->verticalHeader()->setDefaultSectionSize(table_->fontMetrics().height() + 6);
   chart_->setRenderHint(QPainter::Antialiasing);
+  problems_->setIconSize(QSize(16, 16));
   chart_->setMinimumHeight(160);
 
   auto* filter_row = new QHBoxLayout;
@@ -88,11 +90,12 @@ HistoryPage::HistoryPage(RunHistory& history, QWidget* parent)
   auto* lower = new QSplitter(Qt::Horizontal, this);
   lower->addWidget(chart_);
   lower->addWidget(problems_);
-  lower->setStretchFactor(0, 3);
-  lower->setStretchFactor(1, 2);
+  // Proportions, scaled to the room the page has when it shows.
+  lower->setSizes({3000, 2000});
   auto* split = Named(new QSplitter(Qt::Vertical, this), "HistorySplitter");
   split->addWidget(table_);
   split->addWidget(lower);
+  split->setSizes({1000, 1200});
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(2, 2, 2, 2);
   layout->addLayout(filter_row);
@@ -112,8 +115,8 @@ HistoryPage::HistoryPage(RunHistory& history, QWidget* parent)
           });
 }
 
-void HistoryPage::SetProject(const std::string& key) {
-  if (key == project_) return;
+void HistoryPage::SetProject(const std::string& key, const std::string& title) {
+  preferred_title_ = title;
   project_ = key;
   Refresh();
 }
@@ -164,6 +167,10 @@ std::string HistoryPage::ChosenTitle() const {
   const QModelIndex current = table_->currentIndex();
   if (current.isValid()) return FromQt(sorted_->index(current.row(), kCommand).data().toString());
   if (commands_->currentIndex() > 0) return FromQt(commands_->currentText());
+  const bool preferred_ran = std::any_of(runs_.begin(), runs_.end(), [this](const HistoryRun& run) {
+    return run.title == preferred_title_;
+  });
+  if (preferred_ran) return preferred_title_;
   return runs_.empty() ? std::string() : runs_.front().title;
 }
 
@@ -173,6 +180,7 @@ void HistoryPage::ShowChart(const std::string& title) {
   chart->setTitle(title.empty() ? QStringLiteral("No runs")
                                 : QStringLiteral("%1: the last runs").arg(ToQt(title)));
   chart->legend()->setAlignment(Qt::AlignBottom);
+  chart->setMargins(QMargins(4, 4, 4, 4));
   // Oldest first, the command's last kChartRuns runs.
   std::vector<const HistoryRun*> shown;
   for (const HistoryRun& run : runs_) {

@@ -29,8 +29,9 @@ class HistoryPage : public QWidget {
   // The history must outlive the page.
   HistoryPage(RunHistory& history, QWidget* parent = nullptr);
 
-  // The project whose runs are shown, by its history key (HistoryProjectKey).
-  void SetProject(const std::string& key);
+  // Shows the runs of the project whose history key (HistoryProjectKey) is `key`; the chart
+  // draws the command `title` (the one selected in the window) until another is chosen.
+  void SetProject(const std::string& key, const std::string& title);
   // Reads the project's runs again.
   void Refresh();
 
@@ -46,6 +47,7 @@ class HistoryPage : public QWidget {
 
   RunHistory& history_;
   std::string project_;
+  std::string preferred_title_;
   std::vector<HistoryRun> runs_;
   QComboBox* commands_;
   QLabel* summary_;

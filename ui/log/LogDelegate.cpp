@@ -1,5 +1,6 @@
 #include "ui/log/LogDelegate.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QPainter>
 #include <algorithm>
@@ -155,7 +156,9 @@ void LogDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
   if (line.error && line.error->Located() && index.data(LogModel::kNewRole).toBool()) {
     // At the right end of what is in view, wherever the row is scrolled to.
     QRect in_view = option.rect;
-    if (widget) in_view.setRight(std::min(option.rect.right(), widget->width() - 1));
+    if (const auto* view = qobject_cast<const QAbstractItemView*>(widget)) {
+      in_view.setRight(std::min(option.rect.right(), view->viewport()->width() - 1));
+    }
     DrawNewBadge(*painter, in_view, option.palette, item.font);
   }
 

@@ -7,7 +7,9 @@
 #include <set>
 
 #include "common/Text.h"
+#include "editor/ErrorFileSearch.h"
 #include "locate/ErrorNavigation.h"
+#include "platform/FileSystem.h"
 #include "ui/widgets/QtText.h"
 
 namespace vantrel {
@@ -25,12 +27,6 @@ std::pair<std::string_view, std::string_view> SplitName(std::string_view file) {
   const std::size_t slash = file.find_last_of("/\\");
   if (slash == std::string_view::npos) return {file, {}};
   return {file.substr(slash + 1), file.substr(0, slash)};
-}
-
-// The folder the command started in: the last of a StartDir's folders.
-std::string_view StartFolder(std::string_view start_dir) {
-  const std::size_t end = start_dir.find_last_of(kFolderEnd);
-  return end == std::string_view::npos ? start_dir : start_dir.substr(end + 1);
 }
 
 QString Counted(std::size_t n, const char* word) {
@@ -175,10 +171,29 @@ void ProblemsModel::CountEntry(const RunProblems::Entry& entry) {
   if (entry.is_new) ++counts_.fresh;
 }
 
+std::string ProblemsModel::FolderOf(const TFileErrorView& place) {
+  // A relative name is the file in the folder the build worked in: make's and ninja's folders
+  // that hold it (the one entered last when several do), else the start folder.
+  if (platform::IsRootedPath(place.SourceFile)) return {};
+  std::string key(place.StartDir);
+  key += kFolderEnd;
+  key += place.SourceFile;
+  const auto known = folder_of_.find(key);
+  if (known != folder_of_.end()) return known->second;
+  const StartFolders folders = SplitStartDir(place.StartDir);
+  std::string folder = folders.start;
+  if (!folders.tool.empty()) {
+    const std::vector<std::string> holding = ToolFoldersHolding(folders, place.SourceFile);
+    folder = holding.empty() ? folders.tool.front() : holding.front();
+  }
+  folder_of_.emplace(std::move(key), folder);
+  return folder;
+}
+
 std::size_t ProblemsModel::GroupFor(const RunProblems::Entry& entry) {
   const TFileErrorView place = *log_[entry.line].error;
-  const std::string_view start = StartFolder(place.StartDir);
-  std::string key(start);
+  const std::string folder = FolderOf(place);
+  std::string key = folder;
   key += kFolderEnd;
   key += place.SourceFile;
   const auto [found, added] =
@@ -188,7 +203,7 @@ std::size_t ProblemsModel::GroupFor(const RunProblems::Entry& entry) {
     Group group;
     group.key = std::move(key);
     group.name = ToQt(name);
-    group.folder = ToQt(folders.empty() ? start : folders);
+    group.folder = ToQt(folder) + ToQt(folders);
     while (group.folder.size() > 1 &&
            (group.folder.endsWith(QLatin1Char('/')) || group.folder.endsWith(QLatin1Char('\\')))) {
       group.folder.chop(1);
@@ -287,6 +302,7 @@ void ProblemsModel::Reset() {
   beginResetModel();
   groups_.clear();
   group_of_.clear();
+  folder_of_.clear();
   place_of_line_.clear();
   grown_groups_.clear();
   grown_items_.clear();

@@ -83,7 +83,7 @@ class ProblemsModel : public QAbstractItemModel, private RunProblems::Listener {
   struct Group {
     std::string key;
     QString name;    // the file's name
-    QString folder;  // the folders of the name, else the start folder
+    QString folder;  // the folder the file is in, as far as the line tells
     std::vector<Item> items;
     std::size_t shown_items = 0;
     std::size_t errors = 0;
@@ -107,6 +107,9 @@ class ProblemsModel : public QAbstractItemModel, private RunProblems::Listener {
   bool Passes(const RunProblems::Entry& entry) const;
   void CountEntry(const RunProblems::Entry& entry);
   std::size_t GroupFor(const RunProblems::Entry& entry);
+  // The folder a relatively named file is in, ending with the path delimiter; empty for a
+  // rooted name or one looked for under the source paths.
+  std::string FolderOf(const TFileErrorView& place);
   // One entry's line as the copy writes it.
   std::string CopyLine(std::size_t entry) const;
 
@@ -117,6 +120,8 @@ class ProblemsModel : public QAbstractItemModel, private RunProblems::Listener {
   std::vector<Group> groups_;
   std::size_t shown_groups_ = 0;
   std::unordered_map<std::string, std::uint32_t> group_of_;
+  // FolderOf's answers by the place's folders and name: each looks at the disk once.
+  std::unordered_map<std::string, std::string> folder_of_;
   std::unordered_map<std::size_t, Place> place_of_line_;
   // The groups and items that have entries taken in but not shown.
   std::vector<std::uint32_t> grown_groups_;

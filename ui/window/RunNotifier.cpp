@@ -10,7 +10,8 @@
 #ifdef VANTREL_HAVE_DBUS
 #include <QDBusConnection>
 #include <QDBusMessage>
-#include <QDBusReply>
+#include <QDBusPendingCallWatcher>
+#include <QDBusPendingReply>
 #endif
 
 namespace vantrel {
@@ -20,17 +21,22 @@ namespace {
 constexpr const char* kService = "org.freedesktop.Notifications";
 constexpr const char* kPath = "/org/freedesktop/Notifications";
 constexpr const char* kInterface = "org.freedesktop.Notifications";
+
+QDBusConnection Bus(const QString& name) {
+  return name.isEmpty() ? QDBusConnection::sessionBus() : QDBusConnection(name);
+}
 #endif
 // The desktop entry (and icon) the notification names as its program's.
 constexpr const char* kDesktopEntry = "example.drumlin.Vantrel";
 
 }  // namespace
 
-RunNotifier::RunNotifier(QWidget* window) : QObject(window), window_(window) {
+RunNotifier::RunNotifier(QWidget* window, const QString& bus)
+    : QObject(window), window_(window), bus_(bus) {
 #ifdef VANTREL_HAVE_DBUS
-  QDBusConnection::sessionBus().connect(
-      QString::fromLatin1(kService), QString::fromLatin1(kPath), QString::fromLatin1(kInterface),
-      QStringLiteral("ActionInvoked"), this, SLOT(OnActionInvoked(uint, QString)));
+  Bus(bus_).connect(QString::fromLatin1(kService), QString::fromLatin1(kPath),
+                    QString::fromLatin1(kInterface), QStringLiteral("ActionInvoked"), this,
+                    SLOT(OnActionInvoked(uint, QString)));
 #endif
 }
 
@@ -65,7 +71,10 @@ bool RunNotifier::RunEnded(qint64 took_ms, const QString& summary) {
   if (!enabled_ || took_ms <= kLongRunMs || window_->isActiveWindow()) return false;
   // The taskbar entry flashes (or its icon is marked) until the window is activated.
   QApplication::alert(window_);
-  if (SendDesktopNotification(summary)) return true;
+  return SendDesktopNotification(summary) || ShowTrayMessage(summary);
+}
+
+bool RunNotifier::ShowTrayMessage(const QString& summary) {
   if (!QSystemTrayIcon::isSystemTrayAvailable()) return false;
   if (!tray_) {
     tray_ = new QSystemTrayIcon(window_->windowIcon(), this);
@@ -78,7 +87,7 @@ bool RunNotifier::RunEnded(qint64 took_ms, const QString& summary) {
 
 bool RunNotifier::SendDesktopNotification(const QString& summary) {
 #ifdef VANTREL_HAVE_DBUS
-  QDBusConnection bus = QDBusConnection::sessionBus();
+  QDBusConnection bus = Bus(bus_);
   if (!bus.isConnected()) return false;
   QDBusMessage call =
       QDBusMessage::createMethodCall(QString::fromLatin1(kService), QString::fromLatin1(kPath),
@@ -89,10 +98,18 @@ bool RunNotifier::SendDesktopNotification(const QString& summary) {
   call << QStringLiteral("Vantrel") << last_id_ << QString::fromLatin1(kDesktopEntry) << summary
        << QString() << QStringList{QStringLiteral("default"), QStringLiteral("Show Vantrel")}
        << hints << -1;
-  // Answered at once by any notification service; a bus without one answers with an error.
-  const QDBusReply<uint> reply = bus.call(call, QDBus::Block, 2000);
-  if (!reply.isValid()) return false;
-  last_id_ = reply.value();
+  // Never waited for: the window goes on at once, and the answer names the notification that a
+  // click refers to.
+  auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(call), this);
+  connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, summary, watcher] {
+    watcher->deleteLater();
+    const QDBusPendingReply<uint> reply = *watcher;
+    if (reply.isError()) {
+      ShowTrayMessage(summary);
+      return;
+    }
+    last_id_ = reply.value();
+  });
   return true;
 #else
   (void)summary;

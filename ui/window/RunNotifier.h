@@ -21,8 +21,9 @@ class RunNotifier : public QObject {
   // Runs shorter than this end without a word.
   static constexpr qint64 kLongRunMs = 10000;
 
-  // `window` must outlive the notifier.
-  explicit RunNotifier(QWidget* window);
+  // `window` must outlive the notifier. Notifications go over the session bus, or over the
+  // D-Bus connection named `bus` (QDBusConnection::connectToBus) when one is given.
+  explicit RunNotifier(QWidget* window, const QString& bus = QString());
   ~RunNotifier() override;
 
   void SetEnabled(bool enabled) { enabled_ = enabled; }
@@ -30,8 +31,7 @@ class RunNotifier : public QObject {
   // "Build finished after 2 min 5 s" (no errors), "Build stopped after 40 s".
   static QString Summary(const QString& name, const RunResult& result, std::size_t errors,
                          std::size_t new_errors, qint64 took_ms);
-  // A run ended after `took_ms`; `summary` says how ("Build failed - 3 errors (2 new) after
-  // 1 min 32 s"). True when a notification was sent.
+  // A run ended after `took_ms`; `summary` says how. True when a notification was sent.
   bool RunEnded(qint64 took_ms, const QString& summary);
 
  private slots:
@@ -39,10 +39,14 @@ class RunNotifier : public QObject {
   void OnActionInvoked(uint id, const QString& action);
 
  private:
+  // Sends the notification; its answer comes later, and a bus without a notification service
+  // answers with an error, upon which the tray shows the message. False without a bus.
   bool SendDesktopNotification(const QString& summary);
+  bool ShowTrayMessage(const QString& summary);
   void BringForward();
 
   QWidget* window_;
+  QString bus_;
   bool enabled_ = true;
   uint last_id_ = 0;
   QSystemTrayIcon* tray_ = nullptr;

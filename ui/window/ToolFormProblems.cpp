@@ -22,7 +22,7 @@ namespace vantrel {
 namespace {
 
 // The share of the output page the problems list takes at first.
-constexpr int kLogShare = 3;
+constexpr int kLogShare = 2;
 constexpr int kProblemsShare = 1;
 
 }  // namespace
@@ -38,9 +38,8 @@ void TMakeToolForm::BuildProblemsAndHistory() {
   problems_model_ = std::make_unique<ProblemsModel>(output_log_, *problems_);
   problems_panel_ = new ProblemsPanel(*problems_model_, output_.OutputSplitter);
   output_.OutputSplitter->addWidget(problems_panel_);
-  const int height = std::max(output_.OutputSplitter->height(), 400);
-  output_.OutputSplitter->setSizes({height * kLogShare / (kLogShare + kProblemsShare),
-                                    height * kProblemsShare / (kLogShare + kProblemsShare)});
+  output_.OutputSplitter->setStretchFactor(0, kLogShare);
+  output_.OutputSplitter->setStretchFactor(1, kProblemsShare);
 
   history_page_ = new HistoryPage(*history_, pages_);
   pages_->addTab(history_page_, QStringLiteral("History"));
@@ -61,8 +60,9 @@ void TMakeToolForm::ConnectProblemsAndHistory() {
   actions_.Connect(menus_.ShowHistory, &QAction::triggered, [this] { ShowHistoryPage(); });
   actions_.Connect(pages_, &QTabWidget::currentChanged, [this] {
     if (pages_->currentWidget() == history_page_) {
-      history_page_->SetProject(HistoryProjectKey(project_));
-      history_page_->Refresh();
+      const bool selected = project_.Selected && *project_.Selected < project_.Commands.size();
+      history_page_->SetProject(HistoryProjectKey(project_),
+                                selected ? project_.Commands[*project_.Selected].title : "");
     }
   });
   actions_.Connect(options_.NotifyCheckBox, &QCheckBox::toggled,
