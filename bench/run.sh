@@ -50,6 +50,9 @@ readonly kRounds=5
 readonly kSearch=("ERROR " "WARNING " "*** " "Copyright" "COMPILER V" "ASSEMBLER V")
 
 tmp=$(mktemp -d "${TMPDIR:-/tmp}/vantrel-bench.XXXXXX")
+# The runs are recorded in a run history of the benchmark's own (its cost is measured; the
+# user's history is left alone).
+export XDG_DATA_HOME="$tmp/data"
 on_exit() {
   local code=$?
   rm -rf "$tmp"

@@ -37,6 +37,9 @@ find_runner stop.sh "$build_dir"
 
 export LC_ALL=C  # EPOCHREALTIME with a "." between seconds and microseconds
 tmp=$(mktemp -d "${TMPDIR:-/tmp}/vantrel-stop.XXXXXX")
+# The runs are recorded in a run history of the benchmark's own (its cost is measured; the
+# user's history is left alone).
+export XDG_DATA_HOME="$tmp/data"
 exec {idle_fd}<> <(:)  # nothing ever arrives here: "read -t" on it sleeps without a process
 marker_name=VANTREL_BENCH_TREE
 cleanup() {

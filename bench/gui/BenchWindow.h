@@ -63,6 +63,7 @@ struct Workspace {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     qputenv("HOME", QByteArray::fromStdString(root + "home"));
     qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString(root + "config"));
+    qputenv("XDG_DATA_HOME", QByteArray::fromStdString(root + "data"));
     qputenv("XDG_RUNTIME_DIR", QByteArray::fromStdString(root + "runtime"));
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
                        QString::fromStdString(root + "config"));

@@ -8,6 +8,8 @@
 //                 (target <= 100 ms, worst of four)
 //   memory        peak resident memory (getrusage) per log line, in all and above the start,
 //                 and above the start less the text (target <= 48 bytes)
+//   problems      the problems list under the log takes in every located line as it comes
+//                 (a hundred thousand and more at a million lines), within the run's beats
 // It is not a test and CTest does not run it: start build/bin/vantrel_gui_bench by hand, e.g.
 //   vantrel_gui_bench --lines 10000000
 // It works in a temporary folder of its own (home, settings, project) and removes it at the end.
@@ -22,6 +24,7 @@
 #include <QPushButton>
 #include <QSettings>
 #include <QTimer>
+#include <QTreeView>
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -178,6 +181,18 @@ int Run(const Workspace& work, std::size_t log_lines) {
   }
   const double rss_peak_kb = static_cast<double>(PeakRssKb());
 
+  // Every located line is in the problems list: files, and their entries under them.
+  auto* problems = window.findChild<QTreeView*>(QStringLiteral("ProblemsView"));
+  std::size_t entries = 0;
+  const QAbstractItemModel* tree = problems->model();
+  for (int group = 0; group < tree->rowCount(); ++group) {
+    const QModelIndex file = tree->index(group, 0);
+    entries += static_cast<std::size_t>(tree->rowCount(file));
+    for (int row = 0; row < tree->rowCount(file); ++row) {
+      entries += static_cast<std::size_t>(tree->rowCount(tree->index(row, 0, file)));
+    }
+  }
+
   const double lateness = heartbeat.WorstLatenessMs();
   const double end_to_view = Ms(visible_at - ended_at);
   std::printf("log view: %zu lines of compiler output in, %d log lines (%d shown filtered)\n",
@@ -190,6 +205,8 @@ int Run(const Workspace& work, std::size_t log_lines) {
       "over 50 ms)\n",
       lateness, lateness <= 50 ? "ok" : "MISSED", heartbeat.LateBeats(), heartbeat.Beats());
   std::printf("  child's end to last line painted  %8.1f ms\n", end_to_view);
+  std::printf("  problems list, entries taken in   %8zu     (in the same run and beats)\n",
+              entries);
   std::printf("  \"Filtered\" toggle, worst of 4    %8.1f ms  target <= 100 ms  %s\n", worst_toggle,
               worst_toggle <= 100 ? "ok" : "MISSED");
   std::printf("  peak memory (max RSS)             %8.1f MiB, %.1f MiB before the run\n",

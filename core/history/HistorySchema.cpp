@@ -41,6 +41,10 @@ static_assert(std::size(kSteps) == kHistorySchemaVersion);
 }  // namespace
 
 bool MigrateHistory(sqlite::Database& db, int target) {
+  // Most starts find the file up to date: that is read without taking the write lock.
+  const auto found = static_cast<int>(db.QueryInteger("PRAGMA user_version"));
+  if (found > kHistorySchemaVersion) return false;
+  if (found >= target) return true;
   for (;;) {
     sqlite::Transaction transaction(db);
     const auto version = static_cast<int>(db.QueryInteger("PRAGMA user_version"));

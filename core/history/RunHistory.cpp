@@ -126,12 +126,9 @@ sqlite::Database* RunHistory::Open() {
   db->Execute("PRAGMA journal_mode = WAL");
   db->Execute("PRAGMA synchronous = NORMAL");
   db->Execute("PRAGMA foreign_keys = ON");
-  {
-    sqlite::Statement check = db->Prepare("PRAGMA quick_check");
-    if (!check.Step() || check.Text(0) != "ok") {
-      throw sqlite::Error(11 /* SQLITE_CORRUPT */, "database disk image is malformed");
-    }
-  }
+  // Damage is found where it is met: any statement that meets it throws SQLITE_CORRUPT, upon
+  // which Use sets the file aside. (A check of the whole file at each start would cost time that
+  // grows with the history.)
   if (!MigrateHistory(*db)) {
     TurnOff(path_ + " was written by a newer version of Vantrel");
     return nullptr;

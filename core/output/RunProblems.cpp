@@ -33,11 +33,12 @@ RunProblems::CommandTally RunProblems::TakeCommand() {
   return taken;
 }
 
-const RunProblems::Entry* RunProblems::EntryOf(std::size_t line) const {
+std::optional<std::size_t> RunProblems::EntryOf(std::size_t line) const {
   const auto found =
       std::lower_bound(entries_.begin(), entries_.end(), line,
                        [](const Entry& entry, std::size_t at) { return entry.line < at; });
-  return found != entries_.end() && found->line == line ? &*found : nullptr;
+  if (found == entries_.end() || found->line != line) return std::nullopt;
+  return static_cast<std::size_t>(found - entries_.begin());
 }
 
 void RunProblems::Add(std::size_t line) {

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstddef>
+#include <deque>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -57,12 +59,13 @@ class RunProblems : public OutputLog::Listener {
   // The command's tally so far, which starts again empty.
   CommandTally TakeCommand();
 
-  const std::vector<Entry>& Entries() const { return entries_; }
-  // The entry of log line `line`, if it names a file.
-  const Entry* EntryOf(std::size_t line) const;
+  // In pieces, so that a long list grows without copying or doubling what it holds.
+  const std::deque<Entry>& Entries() const { return entries_; }
+  // The index of the entry of log line `line`, if it names a file.
+  std::optional<std::size_t> EntryOf(std::size_t line) const;
   bool IsNew(std::size_t line) const {
-    const Entry* entry = EntryOf(line);
-    return entry && entry->is_new;
+    const std::optional<std::size_t> entry = EntryOf(line);
+    return entry && entries_[*entry].is_new;
   }
   // The new errors and warnings of the log: of every line, or of those no filter hides.
   SeverityCounts NewCounts(bool unhidden_only) const {
@@ -82,7 +85,7 @@ class RunProblems : public OutputLog::Listener {
   void DropLast();
 
   const OutputLog& log_;
-  std::vector<Entry> entries_;
+  std::deque<Entry> entries_;
   NewProblems baseline_;
   CommandTally command_;
   // The last entry's problem is command_.problems.back(), so that a change of its line can take

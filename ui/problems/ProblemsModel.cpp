@@ -106,7 +106,8 @@ QVariant ProblemsModel::data(const QModelIndex& index, int role) const {
   std::size_t entry_index;
   if (id & kNoteFlag) {
     const Group& group = groups_[(id & ~kNoteFlag) >> 32];
-    entry_index = group.items[id & 0xffffffffu].notes[static_cast<std::size_t>(index.row())];
+    const Item& item = group.items[id & 0xffffffffu];
+    entry_index = notes_[item.first_note + static_cast<std::size_t>(index.row())];
   } else {
     entry_index = groups_[id - 1].items[static_cast<std::size_t>(index.row())].entry;
   }
@@ -214,21 +215,25 @@ std::size_t ProblemsModel::GroupFor(const RunProblems::Entry& entry) {
 }
 
 void ProblemsModel::TakeIn() {
-  const std::vector<RunProblems::Entry>& entries = problems_.Entries();
+  const std::deque<RunProblems::Entry>& entries = problems_.Entries();
   for (; taken_ < entries.size(); ++taken_) {
     const RunProblems::Entry& entry = entries[taken_];
     CountEntry(entry);
     const bool parent = IsParentSeverity(entry.severity);
     if (!Passes(entry)) {
       if (parent) last_parent_.reset();
+      place_of_entry_.push_back({kNowhere, 0, 0});
       continue;
     }
     if (entry.severity == ErrorSeverity::kNote && last_parent_) {
       const auto [g, i] = *last_parent_;
       Group& group = groups_[g];
       Item& item = group.items[i];
-      place_of_line_[entry.line] = {g, i, static_cast<std::int64_t>(item.notes.size())};
-      item.notes.push_back(taken_);
+      // The item is the one made last, so its notes stay together at the end of notes_.
+      if (item.note_count == 0) item.first_note = static_cast<std::uint32_t>(notes_.size());
+      place_of_entry_.push_back({g, i, static_cast<std::int32_t>(item.note_count)});
+      notes_.push_back(static_cast<std::uint32_t>(taken_));
+      ++item.note_count;
       ++group.notes;
       if (g < shown_groups_ && i < group.shown_items) grown_items_.emplace_back(g, i);
       continue;
@@ -236,8 +241,8 @@ void ProblemsModel::TakeIn() {
     const auto g = static_cast<std::uint32_t>(GroupFor(entry));
     Group& group = groups_[g];
     const auto i = static_cast<std::uint32_t>(group.items.size());
-    place_of_line_[entry.line] = {g, i, -1};
-    group.items.push_back({taken_, {}, 0});
+    place_of_entry_.push_back({g, i, -1});
+    group.items.push_back({static_cast<std::uint32_t>(taken_), 0, 0, 0});
     if (entry.severity == ErrorSeverity::kError) ++group.errors;
     if (entry.severity == ErrorSeverity::kWarning) ++group.warnings;
     if (entry.severity == ErrorSeverity::kNote) ++group.notes;
@@ -259,7 +264,8 @@ void ProblemsModel::ShowTaken() {
       beginInsertRows(parent, static_cast<int>(group.shown_items),
                       static_cast<int>(group.items.size()) - 1);
       for (std::size_t i = group.shown_items; i < group.items.size(); ++i) {
-        group.items[i].shown_notes = group.items[i].notes.size();
+        group.items[i].shown_notes = group.items[i].note_count;
+        shown_entries_ += 1 + group.items[i].note_count;
       }
       group.shown_items = group.items.size();
       endInsertRows();
@@ -270,10 +276,11 @@ void ProblemsModel::ShowTaken() {
   grown_items_.erase(std::unique(grown_items_.begin(), grown_items_.end()), grown_items_.end());
   for (const auto& [g, i] : grown_items_) {
     Item& item = groups_[g].items[i];
-    if (item.shown_notes == item.notes.size()) continue;
+    if (item.shown_notes == item.note_count) continue;
     beginInsertRows(createIndex(static_cast<int>(i), 0, quintptr{g} + 1),
-                    static_cast<int>(item.shown_notes), static_cast<int>(item.notes.size()) - 1);
-    item.shown_notes = item.notes.size();
+                    static_cast<int>(item.shown_notes), static_cast<int>(item.note_count) - 1);
+    shown_entries_ += item.note_count - item.shown_notes;
+    item.shown_notes = item.note_count;
     endInsertRows();
     const QModelIndex group = createIndex(static_cast<int>(g), 0, quintptr{0});
     emit dataChanged(group, group, {Qt::DisplayRole});
@@ -282,7 +289,10 @@ void ProblemsModel::ShowTaken() {
     beginInsertRows({}, static_cast<int>(shown_groups_), static_cast<int>(groups_.size()) - 1);
     for (std::size_t g = shown_groups_; g < groups_.size(); ++g) {
       Group& group = groups_[g];
-      for (Item& item : group.items) item.shown_notes = item.notes.size();
+      for (Item& item : group.items) {
+        item.shown_notes = item.note_count;
+        shown_entries_ += 1 + item.note_count;
+      }
       group.shown_items = group.items.size();
     }
     shown_groups_ = groups_.size();
@@ -290,6 +300,9 @@ void ProblemsModel::ShowTaken() {
   }
   grown_groups_.clear();
   grown_items_.clear();
+  // A long list is laid out again by its view at each showing: the longer, the less often.
+  show_timer_.setInterval(kShowDelayMs +
+                          static_cast<int>(std::min<std::size_t>(shown_entries_ / 200, 900)));
 }
 
 void ProblemsModel::ShowPending() {
@@ -303,7 +316,9 @@ void ProblemsModel::Reset() {
   groups_.clear();
   group_of_.clear();
   folder_of_.clear();
-  place_of_line_.clear();
+  notes_.clear();
+  place_of_entry_.clear();
+  shown_entries_ = 0;
   grown_groups_.clear();
   grown_items_.clear();
   last_parent_.reset();
@@ -312,10 +327,14 @@ void ProblemsModel::Reset() {
   shown_groups_ = 0;
   TakeIn();
   for (Group& group : groups_) {
-    for (Item& item : group.items) item.shown_notes = item.notes.size();
+    for (Item& item : group.items) {
+      item.shown_notes = item.note_count;
+      shown_entries_ += 1 + item.note_count;
+    }
     group.shown_items = group.items.size();
   }
   shown_groups_ = groups_.size();
+  show_timer_.setInterval(kShowDelayMs);
   grown_groups_.clear();
   grown_items_.clear();
   endResetModel();
@@ -337,15 +356,16 @@ void ProblemsModel::ProblemsChanged(std::size_t from) {
 void ProblemsModel::ProblemsCleared() { Reset(); }
 
 QModelIndex ProblemsModel::IndexOfLine(std::size_t line) const {
-  const auto found = place_of_line_.find(line);
-  if (found == place_of_line_.end()) return {};
-  const Place& place = found->second;
-  if (place.group >= shown_groups_) return {};
+  const std::optional<std::size_t> entry = problems_.EntryOf(line);
+  if (!entry || *entry >= place_of_entry_.size()) return {};
+  const Place& place = place_of_entry_[*entry];
+  if (place.group == kNowhere || place.group >= shown_groups_) return {};
   const Group& group = groups_[place.group];
   if (place.item >= group.shown_items) return {};
-  if (place.note < 0)
+  if (place.note < 0) {
     return createIndex(static_cast<int>(place.item), 0, quintptr{place.group} + 1);
-  if (static_cast<std::size_t>(place.note) >= group.items[place.item].shown_notes) return {};
+  }
+  if (static_cast<std::uint32_t>(place.note) >= group.items[place.item].shown_notes) return {};
   return createIndex(static_cast<int>(place.note), 0,
                      kNoteFlag | (quintptr{place.group} << 32) | place.item);
 }
@@ -359,8 +379,8 @@ std::string ProblemsModel::CopyText(const QModelIndexList& chosen) const {
   std::set<std::size_t> entries;
   const auto add_item = [&](const Item& item) {
     entries.insert(item.entry);
-    entries.insert(item.notes.begin(),
-                   item.notes.begin() + static_cast<std::ptrdiff_t>(item.shown_notes));
+    for (std::uint32_t n = 0; n < item.shown_notes; ++n)
+      entries.insert(notes_[item.first_note + n]);
   };
   for (const QModelIndex& index : chosen) {
     if (!index.isValid()) continue;
@@ -370,7 +390,8 @@ std::string ProblemsModel::CopyText(const QModelIndexList& chosen) const {
       for (std::size_t i = 0; i < group.shown_items; ++i) add_item(group.items[i]);
     } else if (id & kNoteFlag) {
       const Group& group = groups_[(id & ~kNoteFlag) >> 32];
-      entries.insert(group.items[id & 0xffffffffu].notes[static_cast<std::size_t>(index.row())]);
+      const Item& item = group.items[id & 0xffffffffu];
+      entries.insert(notes_[item.first_note + static_cast<std::size_t>(index.row())]);
     } else {
       add_item(groups_[id - 1].items[static_cast<std::size_t>(index.row())]);
     }

@@ -7,6 +7,7 @@
 #include <QTimer>
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -61,6 +62,8 @@ class ProblemsModel : public QAbstractItemModel, private RunProblems::Listener {
   void SetFilter(const Filter& filter);
   const Filter& CurrentFilter() const { return filter_; }
   const Counts& AllCounts() const { return counts_; }
+  // The entries the tree shows (files not counted).
+  std::size_t ShownEntries() const { return shown_entries_; }
   // Shows what came since the last showing now rather than after kShowDelayMs.
   void ShowPending();
 
@@ -75,26 +78,30 @@ class ProblemsModel : public QAbstractItemModel, private RunProblems::Listener {
   void CountsChanged();
 
  private:
+  // Few numbers an entry, so that a list of a hundred thousand problems stays small.
   struct Item {
-    std::size_t entry;               // into RunProblems::Entries()
-    std::vector<std::size_t> notes;  // the same
-    std::size_t shown_notes = 0;
+    std::uint32_t entry;       // into RunProblems::Entries()
+    std::uint32_t first_note;  // into notes_: an item's notes stand together there
+    std::uint32_t note_count;
+    std::uint32_t shown_notes;
   };
   struct Group {
     std::string key;
     QString name;    // the file's name
     QString folder;  // the folder the file is in, as far as the line tells
-    std::vector<Item> items;
+    std::deque<Item> items;
     std::size_t shown_items = 0;
     std::size_t errors = 0;
     std::size_t warnings = 0;
     std::size_t notes = 0;
   };
+  // Where an entry is in the tree; group kNowhere when the filter leaves it out.
   struct Place {
     std::uint32_t group;
     std::uint32_t item;
-    std::int64_t note;  // -1: the item itself
+    std::int32_t note;  // -1: the item itself
   };
+  static constexpr std::uint32_t kNowhere = 0xffffffffu;
 
   void ProblemsChanged(std::size_t from) override;
   void ProblemsCleared() override;
@@ -122,13 +129,16 @@ class ProblemsModel : public QAbstractItemModel, private RunProblems::Listener {
   std::unordered_map<std::string, std::uint32_t> group_of_;
   // FolderOf's answers by the place's folders and name: each looks at the disk once.
   std::unordered_map<std::string, std::string> folder_of_;
-  std::unordered_map<std::size_t, Place> place_of_line_;
+  // The entry indexes of the notes, by item (Item::first_note); the place of every entry taken in.
+  std::deque<std::uint32_t> notes_;
+  std::deque<Place> place_of_entry_;
   // The groups and items that have entries taken in but not shown.
   std::vector<std::uint32_t> grown_groups_;
   std::vector<std::pair<std::uint32_t, std::uint32_t>> grown_items_;
   // The error or warning taken in last, which the notes after it fold under.
   std::optional<std::pair<std::uint32_t, std::uint32_t>> last_parent_;
   std::size_t taken_ = 0;  // entries taken in (or passed over by the filter)
+  std::size_t shown_entries_ = 0;
   QTimer show_timer_;
 };
 

@@ -93,13 +93,22 @@ ProblemsPanel::ProblemsPanel(ProblemsModel& model, QWidget* parent)
   connect(text_, &QLineEdit::textChanged, this, [this] { ApplyFilter(); });
   connect(copy_, &QPushButton::clicked, this, [this] { CopyClick(); });
   connect(&model_, &ProblemsModel::CountsChanged, this, [this] { ShowCounts(); });
-  // Files open, so that their problems show; an entry's notes stay folded under it.
+  // Files open, so that their problems show, while the list is short; a long one shows its
+  // files with their counts, to be opened one by one (a view lays out every open row again as
+  // rows come). An entry's notes stay folded under it.
   connect(&model_, &QAbstractItemModel::rowsInserted, view_,
           [this](const QModelIndex& under, int first, int last) {
+            if (model_.ShownEntries() > kOpenFilesUpTo) {
+              if (!files_closed_) {
+                files_closed_ = true;
+                view_->collapseAll();
+              }
+              return;
+            }
             if (under.isValid()) return;
             for (int row = first; row <= last; ++row) view_->expand(model_.index(row, 0));
           });
-  connect(&model_, &QAbstractItemModel::modelReset, view_, [this] { view_->expandToDepth(0); });
+  connect(&model_, &QAbstractItemModel::modelReset, view_, [this] { OpenFiles(); });
   connect(view_->selectionModel(), &QItemSelectionModel::currentChanged, this,
           [this](const QModelIndex& current) {
             if (selecting_) return;
@@ -108,8 +117,13 @@ ProblemsPanel::ProblemsPanel(ProblemsModel& model, QWidget* parent)
   connect(view_, &QTreeView::activated, this, [this](const QModelIndex& index) {
     if (const std::optional<std::size_t> line = LineOf(index)) emit LineActivated(*line);
   });
-  view_->expandToDepth(0);
+  OpenFiles();
   ShowCounts();
+}
+
+void ProblemsPanel::OpenFiles() {
+  files_closed_ = model_.ShownEntries() > kOpenFilesUpTo;
+  if (!files_closed_) view_->expandToDepth(0);
 }
 
 void ProblemsPanel::ApplyFilter() {

@@ -39,7 +39,12 @@ class ProblemsPanel : public QWidget {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  // A list of at most this many entries shows them; a longer one its files.
+  static constexpr std::size_t kOpenFilesUpTo = 5000;
+
   void ApplyFilter();
+  // Opens every file of a short list.
+  void OpenFiles();
   void ShowCounts();
 
   ProblemsModel& model_;
@@ -50,7 +55,8 @@ class ProblemsPanel : public QWidget {
   QLineEdit* text_;
   QPushButton* copy_;
   QTreeView* view_;
-  bool selecting_ = false;  // SelectLine is choosing: nobody is told
+  bool selecting_ = false;     // SelectLine is choosing: nobody is told
+  bool files_closed_ = false;  // the list grew long: its files were closed
 };
 
 }  // namespace vantrel
