@@ -18,10 +18,9 @@ namespace {
 bool Error::Corrupt() const { return Code() == SQLITE_CORRUPT || Code() == SQLITE_NOTADB; }
 
 Database::Database(const std::string& path, int busy_ms) {
-  const int code = sqlite3_open_v2(
-      path.c_str(), &db_,
-      SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX | SQLITE_OPEN_NOFOLLOW,
-      nullptr);
+  const int code =
+      sqlite3_open_v2(path.c_str(), &db_,
+                      SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX, nullptr);
   if (code != SQLITE_OK) {
     std::string what = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(code);
     sqlite3_close(db_);
