@@ -33,6 +33,8 @@ class RunNotifier : public QObject {
                          std::size_t new_errors, qint64 took_ms);
   // A run ended after `took_ms`; `summary` says how. True when a notification was sent.
   bool RunEnded(qint64 took_ms, const QString& summary);
+  // The desktop's number of the notification sent last, once it has answered; 0 before.
+  uint LastNotification() const { return last_id_; }
 
  private slots:
   // The desktop's notification service: the user clicked notification `id`.

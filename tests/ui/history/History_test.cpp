@@ -2,6 +2,7 @@
 // command runs, Run Again, a damaged history that leaves the run alone, and the desktop's word
 // when a long run ends in the background (over a D-Bus of the test's own).
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QListWidget>
 #include <QProgressBar>
@@ -74,30 +75,51 @@ TEST_F(HistoryTest, ThePageListsTheRunsWithTheChosenRunsProblems) {
 }
 
 TEST_F(HistoryTest, ARunShowsHowLongTheCommandUsuallyTakes) {
+  // Each command waits for the file "go", which the test makes once it has read the status bar
+  // of the running command.
+  const std::string folder = root_ / "wait/";
+  std::filesystem::create_directories(folder);
+  const std::string wait = "while [ ! -e go ]; do sleep 0.02; done; rm go";
+  WriteProject("Wait",
+               "[__Config__]\r\nVersion=1\r\n[__Order__]\r\nCount=2\r\nItem0=Command1\r\n"
+               "Item1=Command2\r\n[Command1]\r\nTitle=Alpha\r\nUseCommand=1\r\nStartDir=" +
+                   folder + "\r\nCommand=" + wait +
+                   "\r\n[Command2]\r\nTitle=Beta\r\nUseCommand=1\r\nStartDir=" + folder +
+                   "\r\nCommand=" + wait + "; exit 4\r\n");
   StartInProjects();
-  Run(0);
+  PickProject("Wait");
   auto* label = Find<QLabel>("StatusLabel");
   auto* progress = Find<QProgressBar>("RunProgress");
   QString seen;
   bool progress_shown = false;
   QTimer poll;
   poll.setInterval(10);
+  QElapsedTimer since;
   QObject::connect(&poll, &QTimer::timeout, [&] {
-    if (!Find<QPushButton>("StopButton")->isEnabled()) return;
+    // Read while the command runs; never longer than the wait allows.
+    if (!Find<QPushButton>("StopButton")->isEnabled() && since.elapsed() < kWaitMs) return;
     seen = label->text();
     progress_shown = progress->isVisible();
     poll.stop();
+    WriteFile(folder + "go", "");
   });
-  poll.start();
-  Run(0);
+  const auto run_reading = [&](int row) {
+    seen.clear();
+    since.start();
+    poll.start();
+    Run(row);
+  };
+  run_reading(0);
+  EXPECT_EQ(seen, QString::fromUtf8("Alpha \u2014 0 s"));  // no history yet
+  EXPECT_FALSE(progress_shown);
+  run_reading(0);
   EXPECT_TRUE(seen.startsWith(QString::fromUtf8("Alpha \u2014 0 s of ~"))) << seen.toStdString();
   EXPECT_TRUE(progress_shown);
   EXPECT_FALSE(progress->isVisible());
   // A command that never succeeded has no typical duration.
-  seen.clear();
-  poll.start();
-  Run(1);
+  run_reading(1);
   EXPECT_EQ(seen, QString::fromUtf8("Beta \u2014 0 s"));
+  EXPECT_FALSE(progress_shown);
 }
 
 TEST_F(HistoryTest, RunAgainRepeatsTheLastRunWhateverIsSelected) {

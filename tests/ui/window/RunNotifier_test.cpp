@@ -89,8 +89,8 @@ TEST(RunNotifierTest, ALongRunEndingInTheBackgroundIsNotifiedAndAClickBringsTheW
   notifier.SetEnabled(false);
   EXPECT_FALSE(notifier.RunEnded(92'000, QStringLiteral("off")));
 
-  // The desktop says the notification was clicked once its number is known.
-  QTest::qWait(100);
+  // The desktop says the notification was clicked, once its number is known.
+  ASSERT_TRUE(QTest::qWaitFor([&] { return notifier.LastNotification() == 42; }, kWaitMs));
   QDBusMessage clicked = QDBusMessage::createSignal(
       QStringLiteral("/org/freedesktop/Notifications"),
       QStringLiteral("org.freedesktop.Notifications"), QStringLiteral("ActionInvoked"));
