@@ -140,8 +140,9 @@ TEST(RunHistoryTest, KeepsTheLastRunsOfEachCommandWithTheirProblemsOnly) {
   RunHistory history(dir / "history.sqlite");
   std::vector<std::int64_t> ids;
   for (std::size_t i = 0; i < RunHistory::kRunsKept + 5; ++i) {
-    HistoryRun run = MakeRun("Compile", kRunFailed, 10, {{"a.c", 1, 1, ErrorSeverity::kError,
-                                                           "e" + std::to_string(i), false}});
+    HistoryRun run =
+        MakeRun("Compile", kRunFailed, 10,
+                {{"a.c", 1, 1, ErrorSeverity::kError, "e" + std::to_string(i), false}});
     ASSERT_TRUE(history.Record(run));
     ids.push_back(run.id);
   }
@@ -216,9 +217,9 @@ TEST(RunHistoryTest, ADamagedFileIsSetAsideAndANewOneStarted) {
       {
         RunHistory history(path);
         for (int i = 0; i < 50; ++i) {
-          HistoryRun run = MakeRun("Compile", kRunFailed, 10,
-                                   {{std::string(300, 'f'), i, 0, ErrorSeverity::kError,
-                                     std::string(500, 'm'), false}});
+          HistoryRun run = MakeRun(
+              "Compile", kRunFailed, 10,
+              {{std::string(300, 'f'), i, 0, ErrorSeverity::kError, std::string(500, 'm'), false}});
           history.Record(run);
         }
       }
@@ -291,8 +292,8 @@ TEST(RunHistoryTest, AnOlderLayoutIsBroughtUpToDateAndKeepsItsRuns) {
   EXPECT_TRUE(last->complete);
   EXPECT_EQ(last->problems,
             (std::vector<Problem>{{"a.c", 3, 5, ErrorSeverity::kError, "x undeclared", false}}));
-  HistoryRun run = MakeRun("Compile", kRunSucceeded, 10,
-                           {{"a.c", 1, 0, ErrorSeverity::kWarning, "w", true}});
+  HistoryRun run =
+      MakeRun("Compile", kRunSucceeded, 10, {{"a.c", 1, 0, ErrorSeverity::kWarning, "w", true}});
   run.complete = false;
   ASSERT_TRUE(history.Record(run));
   EXPECT_FALSE(history.Runs({}).front().complete);
