@@ -8,6 +8,10 @@ set -euo pipefail
 
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${VANTREL_MINGW_BUILD_DIR:-$here/build-mingw}"
+# Optimised as the host's build, but without debugging information unless asked for
+# (VANTREL_MINGW_DEBUG_INFO=1): its making and linking is much of a cross-build's time.
+optimise="-O2 -DNDEBUG"
+[ "${VANTREL_MINGW_DEBUG_INFO:-0}" = 1 ] && optimise="-O2 -g -DNDEBUG"
 
 # The posix thread flavour of the compilers alone: the mingw-w64 metapackage brings four
 # toolchains. googletest is GoogleTest's sources; nlohmann-json is header-only. dpkg-dev unpacks
@@ -86,7 +90,8 @@ fi
 
 echo "Windows build (MinGW-w64) in $build"
 cmake -S "$here" -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$here/cmake/mingw-w64-x86_64.cmake" \
-  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVANTREL_WERROR=ON -DVANTREL_BUILD_UI=OFF \
+  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="$optimise" \
+  -DCMAKE_C_FLAGS_RELWITHDEBINFO="$optimise" -DVANTREL_WERROR=ON -DVANTREL_BUILD_UI=OFF \
   -DVANTREL_PCRE2_SOURCE_DIR="$pcre2_src" -DVANTREL_SQLITE3_SOURCE_DIR="$sqlite3_src"
 cmake --build "$build" -j2
 
