@@ -239,6 +239,7 @@ std::optional<std::int64_t> RunHistory::TypicalDuration(const std::string& proje
                                                         const std::string& title) {
   std::vector<std::int64_t> durations;
   Use([&](sqlite::Database& db) {
+    durations.clear();  // a second attempt, on a new file, starts again
     sqlite::Statement select = db.Prepare(
         "SELECT duration FROM runs WHERE project = ? AND title = ? AND result = ? "
         "ORDER BY id DESC LIMIT ?");
@@ -256,6 +257,7 @@ std::optional<std::int64_t> RunHistory::TypicalDuration(const std::string& proje
 std::vector<HistoryRun> RunHistory::Runs(const HistoryQuery& query) {
   std::vector<HistoryRun> runs;
   Use([&](sqlite::Database& db) {
+    runs.clear();  // a second attempt, on a new file, starts again
     sqlite::Statement select =
         db.Prepare(std::string("SELECT ") + kRunColumns +
                    " FROM runs WHERE (?1 = '' OR project = ?1 OR project_name = ?1 COLLATE NOCASE) "

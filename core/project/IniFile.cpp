@@ -76,10 +76,17 @@ void IniFile::Update(const std::function<void(IniDocument&)>& change,
   if (std::optional<std::string> lock_path = LockPathOf(path_)) lock.emplace(*lock_path);
   if (!apply()) return;
   if (platform::IsReadOnlyFile(path_)) throw AppError::UnableToWrite(path_);
-  if (before_write) before_write();
-  if (!platform::ReplaceFileContent(path_, EncodeIniFile(file->encoding, after))) {
-    throw AppError::UnableToWrite(path_);
+  const std::string bytes = EncodeIniFile(file->encoding, after);
+  // 8-bit text that holds the NULs of UTF-16 text (a file whose halves were written in two
+  // encodings) may read back as UTF-16 once written, and so as other sections and commands than
+  // the ones written: such a file is left as it is.
+  if (DecodeIniFile(bytes).encoding != file->encoding) {
+    throw AppError("Cannot write " + path_ +
+                   ": it mixes UTF-16 and 8-bit text, and written back it would read as other "
+                   "text. Save it in one encoding first.");
   }
+  if (before_write) before_write();
+  if (!platform::ReplaceFileContent(path_, bytes)) throw AppError::UnableToWrite(path_);
 }
 
 void IniFile::WriteString(std::string_view section, std::string_view key, std::string_view value) {

@@ -26,6 +26,25 @@ std::string CopyOfFixture(const ScopedTempDir& dir, const std::string& name) {
   return copy;
 }
 
+// A file of UTF-16 lines and 8-bit lines that reads as 8-bit text, but written back shorter would
+// read as UTF-16, with other sections (found by fuzzing the project load): it is not written, and
+// says why.
+TEST(IniFileTest, TextThatWouldReadBackInAnotherEncodingIsNotWritten) {
+  ScopedTempDir dir;
+  const std::string path = CopyOfFixture(dir, "mixed_utf16_8bit.ini");
+  const std::string before = ReadFile(path);
+  IniFile ini(path);
+  const std::vector<std::string> sections = ini.Load().SectionNames();
+  try {
+    ini.EraseSection("__Order__");
+    ADD_FAILURE() << "written";
+  } catch (const AppError& error) {
+    EXPECT_NE(std::string(error.what()).find("mixes UTF-16 and 8-bit text"), std::string::npos);
+  }
+  EXPECT_EQ(ReadFile(path), before);
+  EXPECT_EQ(ini.Load().SectionNames(), sections);
+}
+
 TEST(IniFileTest, MissingFileReadsEmptyAndIsCreatedByAWrite) {
   ScopedTempDir dir;
   IniFile ini(dir / "new.ini");
