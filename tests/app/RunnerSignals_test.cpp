@@ -174,10 +174,14 @@ TEST_F(RunnerSignalsTest, ASignalAtTheVeryStartStopsCleanly) {
     const bool by_exit = WIFEXITED(status) && WEXITSTATUS(status) == 143;
     EXPECT_TRUE(by_signal || by_exit) << status;
     const std::string out = ReadFile(dir_ / "out.txt");
+    // A command that ran, or was announced (the stop may end its child before its first step),
+    // ends with "Stopped"; one that ran was announced.
+    const bool announced = out.find("Running Command") != std::string::npos;
     if (std::ifstream(dir_ / "ran.txt").good()) {
+      EXPECT_TRUE(announced) << out;
+    }
+    if (announced) {
       EXPECT_TRUE(out.ends_with("Stopped\n")) << out;
-    } else {
-      EXPECT_EQ(out.find("Running Command"), std::string::npos) << "a command was started: " << out;
     }
     EXPECT_TRUE(
         testing::Eventually([&] { return testing::ProcessesMarked(marker).empty(); }, 3000ms));
