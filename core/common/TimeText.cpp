@@ -40,6 +40,10 @@ std::string LocalTimeText(std::int64_t milliseconds) {
   return Formatted(LocalTime(milliseconds), "%Y-%m-%d %H:%M:%S");
 }
 
+std::string LocalTimeStamp(std::int64_t milliseconds) {
+  return Formatted(LocalTime(milliseconds), "%Y%m%d-%H%M%S");
+}
+
 std::string IsoLocalTimeText(std::int64_t milliseconds) {
   const std::tm local = LocalTime(milliseconds);
   std::string text = Formatted(local, "%Y-%m-%dT%H:%M:%S");

@@ -10,6 +10,8 @@ std::string DurationText(std::int64_t milliseconds);
 
 // A moment (milliseconds since 1970-01-01 UTC) in local time: "2026-12-18 10:15:02".
 std::string LocalTimeText(std::int64_t milliseconds);
+// The same for a file name: "20261218-101502".
+std::string LocalTimeStamp(std::int64_t milliseconds);
 // The same as ISO 8601 with the local offset: "2026-12-18T10:15:02+01:00".
 std::string IsoLocalTimeText(std::int64_t milliseconds);
 

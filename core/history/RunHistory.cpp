@@ -2,10 +2,10 @@
 
 #include <algorithm>
 #include <chrono>
-#include <ctime>
 #include <utility>
 
 #include "common/Environment.h"
+#include "common/TimeText.h"
 #include "history/HistorySchema.h"
 #include "history/Sqlite.h"
 #include "platform/FileSystem.h"
@@ -32,16 +32,9 @@ std::size_t CountOf(std::int64_t count) { return count < 0 ? 0 : static_cast<std
 
 // "20261218-101502", for the name of a database set aside.
 std::string StampNow() {
-  const std::time_t now = std::time(nullptr);
-  std::tm local{};
-#ifdef _WIN32
-  localtime_s(&local, &now);
-#else
-  localtime_r(&now, &local);
-#endif
-  char text[32];
-  std::strftime(text, sizeof text, "%Y%m%d-%H%M%S", &local);
-  return text;
+  return LocalTimeStamp(std::chrono::duration_cast<std::chrono::milliseconds>(
+                            std::chrono::system_clock::now().time_since_epoch())
+                            .count());
 }
 
 constexpr const char* kRunColumns =

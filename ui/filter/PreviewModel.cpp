@@ -1,18 +1,17 @@
 #include "ui/filter/PreviewModel.h"
 
-#include <QApplication>
 #include <QBrush>
 #include <QColor>
 #include <QFont>
 #include <QGuiApplication>
 #include <QPalette>
 #include <QStringList>
-#include <QStyle>
 
 #include "filter/RuleLine.h"
 #include "output/RuleFormats.h"
 #include "ui/widgets/Fonts.h"
 #include "ui/widgets/QtText.h"
+#include "ui/widgets/SeverityIcon.h"
 
 namespace vantrel {
 namespace {
@@ -26,15 +25,7 @@ QColor GreyText() { return QGuiApplication::palette().color(QPalette::Disabled, 
 // The icon a line of this place shows: the severity's message box icon; none without a place.
 QVariant SeverityIcon(const std::optional<LineLocation>& place) {
   if (!place || place->source_line <= 0) return {};
-  QStyle* style = QApplication::style();
-  switch (place->severity) {
-    case ErrorSeverity::kError:
-      return style->standardIcon(QStyle::SP_MessageBoxCritical);
-    case ErrorSeverity::kWarning:
-      return style->standardIcon(QStyle::SP_MessageBoxWarning);
-    default:
-      return style->standardIcon(QStyle::SP_MessageBoxInformation);
-  }
+  return SeverityIcon(place->severity);
 }
 
 }  // namespace

@@ -21,6 +21,7 @@
 
 #include "common/TimeText.h"
 #include "ui/widgets/QtText.h"
+#include "ui/widgets/SeverityIcon.h"
 #include "ui/widgets/WidgetMaking.h"
 
 namespace vantrel {
@@ -231,17 +232,13 @@ void HistoryPage::ShowChart(const std::string& title) {
 
 void HistoryPage::ShowProblems(std::int64_t run_id) {
   problems_->clear();
-  QStyle* look = style();
   for (const Problem& problem : history_.ProblemsOf(run_id)) {
     QString text = ToQt(problem.file) + QLatin1Char(':') + QString::number(problem.line);
     if (problem.column > 0) text += QLatin1Char(':') + QString::number(problem.column);
     text += QStringLiteral(": ") + ToQt(problem.message);
     if (problem.is_new) text += QStringLiteral("  (new)");
     auto* item = new QListWidgetItem(text, problems_);
-    item->setIcon(look->standardIcon(
-        problem.severity == ErrorSeverity::kError     ? QStyle::SP_MessageBoxCritical
-        : problem.severity == ErrorSeverity::kWarning ? QStyle::SP_MessageBoxWarning
-                                                      : QStyle::SP_MessageBoxInformation));
+    item->setIcon(SeverityIcon(problem.severity));
   }
   if (problems_->count() == 0) problems_->addItem(QStringLiteral("No problems in this run"));
 }

@@ -1,8 +1,5 @@
 #include "ui/problems/ProblemsModel.h"
 
-#include <QApplication>
-#include <QIcon>
-#include <QStyle>
 #include <algorithm>
 #include <set>
 
@@ -11,6 +8,7 @@
 #include "locate/ErrorNavigation.h"
 #include "platform/FileSystem.h"
 #include "ui/widgets/QtText.h"
+#include "ui/widgets/SeverityIcon.h"
 
 namespace vantrel {
 namespace {
@@ -128,17 +126,8 @@ QVariant ProblemsModel::data(const QModelIndex& index, int role) const {
     }
     case Qt::ToolTipRole:
       return ToQt(log_[entry.line].text);
-    case Qt::DecorationRole: {
-      QStyle* style = QApplication::style();
-      switch (entry.severity) {
-        case ErrorSeverity::kError:
-          return style->standardIcon(QStyle::SP_MessageBoxCritical);
-        case ErrorSeverity::kWarning:
-          return style->standardIcon(QStyle::SP_MessageBoxWarning);
-        default:
-          return style->standardIcon(QStyle::SP_MessageBoxInformation);
-      }
-    }
+    case Qt::DecorationRole:
+      return SeverityIcon(entry.severity);
     case kLineRole:
       return QVariant::fromValue<qulonglong>(entry.line);
     case kNewRole:
