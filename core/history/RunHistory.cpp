@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <thread>
 #include <utility>
 
 #include "common/Environment.h"
@@ -15,6 +16,8 @@ namespace {
 
 // How long a writer waits for another's write lock before its record is given up.
 constexpr int kBusyMs = 10000;
+// The pause between two tries at setting a file up that another connection is setting up.
+constexpr std::chrono::milliseconds kSetUpRetry{20};
 
 std::string SeverityText(ErrorSeverity severity) { return std::string(SeverityName(severity)); }
 
@@ -113,18 +116,31 @@ sqlite::Database* RunHistory::Open() {
   if (separator != std::string::npos && separator > 0) {
     platform::CreateDirectories(path_.substr(0, separator));
   }
-  auto db = std::make_unique<sqlite::Database>(path_, kBusyMs);
-  // Readers and writers of several windows and runners do not block each other; a commit is
-  // durable once the log is, and a crash never damages the file.
-  db->Execute("PRAGMA journal_mode = WAL");
-  db->Execute("PRAGMA synchronous = NORMAL");
-  db->Execute("PRAGMA foreign_keys = ON");
-  // Damage is found where it is met: any statement that meets it throws SQLITE_CORRUPT, upon
-  // which Use sets the file aside. (A check of the whole file at each start would cost time that
-  // grows with the history.)
-  if (!MigrateHistory(*db)) {
-    TurnOff(path_ + " was written by a newer version of Vantrel");
-    return nullptr;
+  std::unique_ptr<sqlite::Database> db;
+  // Setting a new file up (its journal mode, its tables) takes locks that SQLite does not wait
+  // for when another connection sets it up at the same moment (it answers "locked" at once to
+  // avoid a deadlock): the setting up is tried again for as long as a writer waits.
+  for (auto waited = std::chrono::milliseconds(0);; waited += kSetUpRetry) {
+    try {
+      db = std::make_unique<sqlite::Database>(path_, kBusyMs);
+      // Readers and writers of several windows and runners do not block each other; a commit is
+      // durable once the log is, and a crash never damages the file.
+      db->Execute("PRAGMA journal_mode = WAL");
+      db->Execute("PRAGMA synchronous = NORMAL");
+      db->Execute("PRAGMA foreign_keys = ON");
+      // Damage is found where it is met: any statement that meets it throws SQLITE_CORRUPT,
+      // upon which Use sets the file aside. (A check of the whole file at each start would cost
+      // time that grows with the history.)
+      if (!MigrateHistory(*db)) {
+        TurnOff(path_ + " was written by a newer version of Vantrel");
+        return nullptr;
+      }
+      break;
+    } catch (const sqlite::Error& error) {
+      if (!error.Busy() || waited >= std::chrono::milliseconds(kBusyMs)) throw;
+      db.reset();
+      std::this_thread::sleep_for(kSetUpRetry);
+    }
   }
   db_ = std::move(db);
   return db_.get();

@@ -17,6 +17,8 @@ namespace {
 
 bool Error::Corrupt() const { return Code() == SQLITE_CORRUPT || Code() == SQLITE_NOTADB; }
 
+bool Error::Busy() const { return Code() == SQLITE_BUSY || Code() == SQLITE_LOCKED; }
+
 Database::Database(const std::string& path, int busy_ms) {
   const int code =
       sqlite3_open_v2(path.c_str(), &db_,

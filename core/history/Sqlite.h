@@ -21,6 +21,8 @@ class Error : public std::runtime_error {
   int Code() const { return code_ & 0xff; }
   // The file is damaged or is no database at all.
   bool Corrupt() const;
+  // Another connection holds a lock this one needed (SQLITE_BUSY, SQLITE_LOCKED).
+  bool Busy() const;
 
  private:
   int code_;
