@@ -45,13 +45,17 @@ struct StyleSpan {
 };
 
 // The RGB value of colour `index` of the 256-colour palette: 0 to 15 the 16 colours as xterm
-// draws them by default, then the 6x6x6 colour cube and the 24 greys.
+// draws them by default, then the 6x6x6 colour cube and the 24 greys. (EscapeSequence.cpp, with
+// the colour codes that name them.)
 TextColour PaletteColour(std::uint8_t index);
 
 // Takes terminal escape sequences out of a child's output lines. CSI sequences (colours and
 // styles, erase, cursor moves) and OSC sequences (titles, hyperlinks) leave no text; the colours
 // and styles they set become spans beside the plain text. A colour set on one line carries on
 // into the next, as on a terminal, so one decoder serves one command's output, line after line.
+// A line that moves the cursor or erases what it wrote reads otherwise on a terminal: Decode
+// says so (Edited), and TerminalLine, which follows the same sequences, shows it as a terminal
+// does.
 class AnsiDecoder {
  public:
   // False for a line that holds no escape byte (ESC, 0x1B, or the UTF-8 form of a C1 control
@@ -67,16 +71,20 @@ class AnsiDecoder {
   // in the text.
   bool Decode(std::string_view line, std::string& plain, std::vector<StyleSpan>& spans);
 
+  // The last line decoded held a sequence that moves the cursor (CSI G, C, D) or
+  // erases back over its text (CSI 1 K, CSI 2 K), so a terminal shows it otherwise than
+  // `plain`. An erase to the end (CSI K, as gcc writes after each colour) changes nothing
+  // there: the cursor is at the end of the text.
+  bool Edited() const { return edited_; }
+
   // The style the next line starts with.
   const TextStyle& Current() const { return current_; }
+  // Sets it, after a line that was read another way (TerminalLine).
+  void SetCurrent(const TextStyle& style) { current_ = style; }
 
  private:
-  // The position after the sequence that starts at `at`; applies the colours it sets.
-  std::size_t SkipSequence(std::string_view line, std::size_t at);
-  // The same for a CSI sequence whose parameters start at `pos`.
-  std::size_t SkipCsi(std::string_view line, std::size_t pos);
-
   TextStyle current_;
+  bool edited_ = false;
 };
 
 }  // namespace vantrel

@@ -67,52 +67,83 @@ const char* NextOf(char c, const char* from, const char* end, const char*& cache
 void OutputDelivery::Feed(std::string_view bytes) {
   const char* p = bytes.data();
   const char* const end = p + bytes.size();
-  if (after_cr_ && p < end) {
+  if (after_cr_) {
+    // The CR that ended the last piece: with an LF it ends the line, before any other byte it
+    // goes back to the line's start. CRs and NULs in between change nothing.
+    while (p < end && (*p == '\r' || *p == '\0')) ++p;
+    if (p == end) return;
     after_cr_ = false;
-    if (*p == '\n') ++p;
+    if (*p != '\n') StartTerminalLine("\r");
   }
   const char* next_lf = nullptr;
   const char* next_cr = nullptr;
+  const char* next_bs = nullptr;
   const char* next_nul = nullptr;
   // The bytes that can open an escape sequence (ESC, and the lead byte of a UTF-8 C1 control),
   // looked for once per piece too: a line without them is decoded only while a colour is on.
   const char* next_esc = nullptr;
   const char* next_c1 = nullptr;
   while (p < end) {
-    const char* stop = std::min(NextOf('\n', p, end, next_lf), NextOf('\r', p, end, next_cr));
-    // NUL bytes are dropped; the line goes on after them.
-    while (NextOf('\0', p, end, next_nul) < stop) {
-      partial_.append(p, static_cast<std::size_t>(next_nul - p));
+    const char* const lf = NextOf('\n', p, end, next_lf);
+    if (!terminal_active_) {
+      // CRs right before the line's end end it with it; a CR before other text, or a
+      // backspace, goes back over the line, which is then read as a terminal shows it.
+      const char* line_end = lf;
+      bool redrawn = false;
+      if (const char* cr = NextOf('\r', p, end, next_cr); cr < lf) {
+        const char* after = cr;
+        while (after < lf && (*after == '\r' || *after == '\0')) ++after;
+        redrawn = after < lf;
+        if (!redrawn) line_end = cr;
+      }
+      if (!redrawn) redrawn = NextOf('\b', p, end, next_bs) < lf;
+      if (!redrawn) {
+        const bool escapes = NextOf('\x1b', p, end, next_esc) < line_end ||
+                             NextOf('\xC2', p, end, next_c1) < line_end;
+        // NUL bytes are dropped; the line goes on after them.
+        while (NextOf('\0', p, end, next_nul) < line_end) {
+          partial_.append(p, static_cast<std::size_t>(next_nul - p));
+          p = next_nul + 1;
+        }
+        if (lf == end) {
+          // No line end yet: the line goes on in the next piece.
+          partial_.append(p, static_cast<std::size_t>(line_end - p));
+          partial_escapes_ = partial_escapes_ || escapes;
+          after_cr_ = line_end < end;
+          break;
+        }
+        // A line that lies wholly in this piece is filtered straight from it.
+        if (partial_.empty()) {
+          EndLine(std::string_view(p, static_cast<std::size_t>(line_end - p)), escapes);
+        } else {
+          partial_.append(p, static_cast<std::size_t>(line_end - p));
+          EndPartialLine();
+        }
+        p = lf + 1;
+        continue;
+      }
+      StartTerminalLine({});
+    }
+    while (NextOf('\0', p, end, next_nul) < lf) {
+      terminal_.Write(std::string_view(p, static_cast<std::size_t>(next_nul - p)));
       p = next_nul + 1;
     }
-    if (stop == end) {
-      partial_.append(p, static_cast<std::size_t>(stop - p));
-      break;  // no line end yet: the line goes on in the next batch
-    }
-    // A line that lies wholly in this batch is filtered straight from it.
-    if (partial_.empty()) {
-      const bool escapes =
-          NextOf('\x1b', p, end, next_esc) < stop || NextOf('\xC2', p, end, next_c1) < stop;
-      EndLine(std::string_view(p, static_cast<std::size_t>(stop - p)), escapes);
-    } else {
-      partial_.append(p, static_cast<std::size_t>(stop - p));
-      EndPartialLine();
-    }
-    p = stop + 1;
-    if (*stop == '\r') {
-      if (p == end) {
-        after_cr_ = true;  // the LF of a CR LF may come with the next batch
-      } else if (*p == '\n') {
-        ++p;
-      }
-    }
+    terminal_.Write(std::string_view(p, static_cast<std::size_t>(lf - p)));
+    if (lf == end) break;
+    EndTerminalLine();
+    p = lf + 1;
   }
   // The bytes are the caller's only until this returns.
   MoveHeldViewToWindow();
+  if (show_held_) ShowRedrawnLine();
 }
 
 void OutputDelivery::Finish() {
-  if (!partial_.empty()) EndPartialLine();
+  if (terminal_active_) {
+    EndTerminalLine();
+  } else if (!partial_.empty()) {
+    EndPartialLine();
+  }
   after_cr_ = false;
   if (holding_) {
     if (show_held_) {
@@ -122,6 +153,12 @@ void OutputDelivery::Finish() {
     }
     holding_ = false;
     held_shown_ = false;
+  }
+  if (replace_shown_) {
+    // A line shown while it was redrawn was erased, and no line came after it to take its
+    // place: the log cannot take a line away, so it is left empty and hidden.
+    ready_.AddUnlocated({}, true, true, LineBatch::LocateStep::kNone);
+    replace_shown_ = false;
   }
 }
 
@@ -169,7 +206,7 @@ void OutputDelivery::EndLine(std::string_view text, bool escapes) {
   OutputLine& fresh = FreshLine();
   // Escape sequences are taken out before any rule or parser sees the line, so they see the
   // text as the user reads it; its colours go beside it as spans.
-  if (!plain && decoder_.Decode(text, fresh.text, window_spans_.back())) {
+  if (!plain && DecodeFresh(text, fresh.text)) {
     FilterFreshLine(rules_.First(fresh.text));
     return;
   }
@@ -179,8 +216,9 @@ void OutputDelivery::EndLine(std::string_view text, bool escapes) {
 }
 
 bool OutputDelivery::EndUsualLine(std::string_view text, LineOutcome outcome) {
-  // A held line that is shown at once is amended through the window (ShowHeldAgain).
-  if (show_held_ && can_join_) return false;
+  // A held line that is shown at once is amended through the window (ShowHeldAgain), and so is
+  // a shown line that the next line replaces.
+  if ((show_held_ && can_join_) || replace_shown_) return false;
   // What the window would do with the line: a blank line is dropped and leaves a held line
   // held; a kept or hidden line makes the held line final and is held itself, or made ready
   // when no line can join onto it.
@@ -217,9 +255,86 @@ void OutputDelivery::EndPartialLine() {
   // The line changes hands instead of being copied: a line of any length is held once here
   // (twice while its escape sequences are taken out).
   OutputLine& fresh = FreshLine();
-  if (!decoder_.Decode(partial_, fresh.text, window_spans_.back())) fresh.text.swap(partial_);
+  if (!DecodeFresh(partial_, fresh.text)) fresh.text.swap(partial_);
   Recycle(partial_);
+  partial_escapes_ = false;
   FilterFreshLine(rules_.First(fresh.text));
+}
+
+bool OutputDelivery::DecodeFresh(std::string_view text, std::string& plain) {
+  const TextStyle start = decoder_.Current();
+  std::vector<StyleSpan>& spans = window_spans_.back();
+  if (!decoder_.Decode(text, plain, spans)) return false;
+  if (decoder_.Edited()) {
+    // Read again as a terminal shows it. The style it leaves is the decoder's already: both
+    // read the same sequences.
+    terminal_.Start(start);
+    terminal_.Write(text);
+    terminal_.End();
+    terminal_.Render(plain, spans);
+  }
+  return true;
+}
+
+void OutputDelivery::StartTerminalLine(std::string_view bytes) {
+  terminal_.Start(decoder_.Current());
+  if (!partial_.empty()) terminal_.Write(partial_);
+  Recycle(partial_);
+  partial_escapes_ = false;
+  terminal_active_ = true;
+  terminal_.Write(bytes);
+}
+
+void OutputDelivery::EndTerminalLine() {
+  MoveHeldViewToWindow();
+  OutputLine& fresh = FreshLine();
+  terminal_.End();
+  terminal_.Render(fresh.text, window_spans_.back());
+  decoder_.SetCurrent(terminal_.Style());
+  terminal_active_ = false;
+  // Its last shown version stands as the log's last line: the line's end takes its place,
+  // or, when the line ends blank, the next line made ready does.
+  final_of_shown_ = std::exchange(redraw_shown_, false);
+  replace_shown_ = replace_shown_ || final_of_shown_;
+  FilterFreshLine(rules_.First(fresh.text));
+  final_of_shown_ = false;
+}
+
+void OutputDelivery::ShowRedrawnLine() {
+  // An amendment replaces the log's last line only: while a held line may still be joined
+  // onto, that is the held line, and the line after it waits for its end.
+  if (holding_) return;
+  if (!terminal_active_) {
+    // A short line is followed as a terminal follows it from now on when it may be redrawn:
+    // it ends with a CR (cargo leaves its progress bar so, the cursor at its start; a CR LF
+    // reads the same in a terminal line) or holds escape sequences, which may redraw it too
+    // (CSI 1 G and CSI 0 K, as Node's progress bars do).
+    if ((!after_cr_ && !partial_escapes_) || partial_.size() > kLongestFollowed) return;
+    StartTerminalLine(after_cr_ ? "\r" : "");
+    after_cr_ = false;
+  }
+  if (!terminal_.Redrawn()) return;
+  if (show_window_.empty()) show_window_.emplace_back();
+  OutputLine& version = show_window_[0];
+  terminal_.Render(version.text, show_spans_);
+  version.filtered_out = false;
+  const std::size_t size = version.text.size();
+  // Filtered alone, as the line would be if it ended now; no rule is reported for a version.
+  std::ptrdiff_t index = 0;
+  FilterLine(rules_, show_window_, index, UnknownActionHandler(), rules_.First(version.text));
+  // A version that is blank, or cut to nothing, is not shown: the version shown before (if
+  // any) stays until the line is redrawn again or ends, as a tool that clears its line before
+  // it draws it again would otherwise blank it each time.
+  if (show_window_.empty() || show_window_[0].text.empty()) return;
+  const OutputLine& shown = show_window_[0];
+  if (shown.text.size() < size) show_spans_.clear();  // cut by a rule: they no longer fit
+  if (redraw_shown_ && shown == shown_ && show_spans_ == shown_spans_) return;
+  ready_.AddUnlocated(shown.text, shown.filtered_out,
+                      redraw_shown_ || std::exchange(replace_shown_, false),
+                      LineBatch::LocateStep::kProvisional, show_spans_);
+  redraw_shown_ = true;
+  shown_ = shown;
+  shown_spans_ = show_spans_;
 }
 
 void OutputDelivery::FilterFreshLine(std::optional<RuleMatcher::Match> match) {
@@ -266,10 +381,8 @@ void OutputDelivery::FilterFreshLine(std::optional<RuleMatcher::Match> match) {
 }
 
 bool OutputDelivery::ShowHeld(std::size_t slot, bool amends) {
-  const OutputLine& line = window_[slot];
-  if (line.text.empty()) return false;
-  ready_.AddUnlocated(line.text, line.filtered_out, amends, LineBatch::LocateStep::kProvisional,
-                      window_spans_[slot]);
+  if (window_[slot].text.empty()) return false;
+  Ready(slot, amends, LineBatch::LocateStep::kProvisional);
   return true;
 }
 
@@ -282,11 +395,9 @@ void OutputDelivery::ShowHeldAgain(std::size_t slot, bool final) {
       held_shown_ = ShowHeld(slot, false);
     }
   } else if (final) {
-    ready_.AddUnlocated(line.text, line.filtered_out, true,
-                        line.text.size() != held_shown_length_
-                            ? LineBatch::LocateStep::kFinalOfShownChanged
-                            : LineBatch::LocateStep::kFinalOfShown,
-                        window_spans_[slot]);
+    Ready(slot, true,
+          line.text.size() != held_shown_length_ ? LineBatch::LocateStep::kFinalOfShownChanged
+                                                 : LineBatch::LocateStep::kFinalOfShown);
   } else if (line.text.size() != held_shown_length_) {
     ShowHeld(slot, true);
   }
@@ -294,17 +405,27 @@ void OutputDelivery::ShowHeldAgain(std::size_t slot, bool final) {
 }
 
 bool OutputDelivery::Emit(std::size_t slot, bool amends) {
-  const OutputLine& line = window_[slot];
-  if (line.text.empty()) return false;
-  // The console code page is the window's on this system: no conversion.
-  ready_.AddUnlocated(line.text, line.filtered_out, amends, LineBatch::LocateStep::kFinal,
-                      window_spans_[slot]);
+  if (window_[slot].text.empty()) return false;
+  Ready(slot, amends, LineBatch::LocateStep::kFinal);
   return true;
+}
+
+void OutputDelivery::Ready(std::size_t slot, bool amends, LineBatch::LocateStep step) {
+  const OutputLine& line = window_[slot];
+  const std::vector<StyleSpan>& spans = window_spans_[slot];
+  if (final_of_shown_ && step == LineBatch::LocateStep::kFinal) {
+    // The end of a redrawn line that was shown: it amends the version shown.
+    step = line == shown_ && spans == shown_spans_ ? LineBatch::LocateStep::kFinalOfShown
+                                                   : LineBatch::LocateStep::kFinalOfShownChanged;
+  }
+  // The console code page is the window's on this system: no conversion.
+  ready_.AddUnlocated(line.text, line.filtered_out, amends || std::exchange(replace_shown_, false),
+                      step, spans);
 }
 
 void OutputDelivery::EmitFinal(std::size_t slot) {
   OutputLine& line = window_[slot];
-  if (line.text.size() < LineBatch::kLongLine) {
+  if (line.text.size() < LineBatch::kLongLine || replace_shown_) {
     Emit(slot, false);
     return;
   }

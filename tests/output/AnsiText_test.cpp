@@ -2,50 +2,18 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <string>
 #include <vector>
+
+#include "output/SpanText.h"
+#include "output/TerminalLine.h"
 
 namespace vantrel {
 namespace {
 
-std::string Hex(const TextColour& colour) {
-  char text[8];
-  std::snprintf(text, sizeof text, "%02x%02x%02x", colour.red, colour.green, colour.blue);
-  return text;
-}
-
-// Spans written short: "start+length:attributes" with fg=/bg= colours and b, i, u, r for bold,
-// italic, underline and inverse, e.g. "0+14:b 15+7:fg=cd0000,b".
-std::string Describe(const std::vector<StyleSpan>& spans) {
-  std::string out;
-  for (const StyleSpan& span : spans) {
-    if (!out.empty()) out += ' ';
-    out += std::to_string(span.start) + '+' + std::to_string(span.length) + ':';
-    std::vector<std::string> parts;
-    const TextStyle& s = span.style;
-    if (!s.foreground.is_default) parts.push_back("fg=" + Hex(s.foreground));
-    if (!s.background.is_default) parts.push_back("bg=" + Hex(s.background));
-    if (s.bold) parts.push_back("b");
-    if (s.italic) parts.push_back("i");
-    if (s.underline) parts.push_back("u");
-    if (s.inverse) parts.push_back("r");
-    for (std::size_t i = 0; i < parts.size(); ++i) out += (i ? "," : "") + parts[i];
-  }
-  return out;
-}
-
-// What a reader may rely on: spans in order, not overlapping, inside the text, none plain.
-void ExpectWellFormed(const std::string& plain, const std::vector<StyleSpan>& spans) {
-  std::uint32_t end = 0;
-  for (const StyleSpan& span : spans) {
-    EXPECT_GE(span.start, end);
-    EXPECT_GT(span.length, 0u);
-    EXPECT_FALSE(span.style.IsPlain());
-    end = span.start + span.length;
-  }
-  EXPECT_LE(end, plain.size());
-}
+using testing::Describe;
+using testing::ExpectWellFormed;
+using testing::Hex;
 
 struct Case {
   const char* name;
@@ -251,6 +219,47 @@ TEST(AnsiTextTest, EveryCutOfASequenceIsSafe) {
         EXPECT_LE(plain.size(), cut.size());
         ExpectWellFormed(plain, spans);
       }
+    }
+  }
+}
+
+// TerminalLine follows the same grammar: a sample that does not move the cursor or erase back
+// gives the decoder's text, spans and following style, however its bytes are cut into pieces
+// (two pieces at every place, and byte by byte), a sequence or a code point cut included.
+TEST(AnsiTextTest, TerminalLineReadsTheSamplesAsTheDecoderDoes) {
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    AnsiDecoder decoder;
+    std::string plain;
+    std::vector<StyleSpan> spans;
+    TextStyle start;
+    for (const std::string& line : c.lines) {
+      start = decoder.Current();
+      if (!decoder.Decode(line, plain, spans)) {
+        plain = line;
+        spans.clear();
+      }
+    }
+    if (decoder.Edited()) continue;
+    const std::string& line = c.lines.back();
+    std::vector<std::vector<std::string>> cuts{{line}};
+    for (std::size_t at = 1; at < line.size(); ++at) {
+      cuts.push_back({line.substr(0, at), line.substr(at)});
+    }
+    cuts.emplace_back();
+    for (char byte : line) cuts.back().push_back(std::string(1, byte));
+    for (const std::vector<std::string>& pieces : cuts) {
+      SCOPED_TRACE(::testing::PrintToString(pieces));
+      TerminalLine terminal;
+      terminal.Start(start);
+      for (const std::string& piece : pieces) terminal.Write(piece);
+      terminal.End();
+      std::string text;
+      std::vector<StyleSpan> terminal_spans;
+      terminal.Render(text, terminal_spans);
+      ASSERT_EQ(text, plain);
+      ASSERT_EQ(Describe(terminal_spans), Describe(spans));
+      ASSERT_EQ(terminal.Style(), decoder.Current());
     }
   }
 }

@@ -6,6 +6,7 @@
 #include <tuple>
 
 #include "locate/LocationParser.h"
+#include "output/DeliveryCheck.h"
 
 namespace vantrel {
 namespace {
@@ -20,23 +21,12 @@ struct Shown {
   }
 };
 
-// The whole output at once, the plain way: split into lines, filter the whole list, then
-// locate and keep every line that is not empty. The incremental delivery must always agree.
-std::vector<Shown> FilterAllAtOnce(std::string output, const FilterRules& rules) {
-  std::erase(output, '\0');
+// The whole output at once, the plain way: split into the lines a terminal shows, filter the
+// whole list, then locate and keep every line that is not empty. The incremental delivery must
+// always agree.
+std::vector<Shown> FilterAllAtOnce(std::string_view output, const FilterRules& rules) {
   LineList lines;
-  std::string current;
-  for (std::size_t i = 0; i < output.size(); ++i) {
-    char c = output[i];
-    if (c == '\r' || c == '\n') {
-      lines.push_back({current, false});
-      current.clear();
-      if (c == '\r' && i + 1 < output.size() && output[i + 1] == '\n') ++i;
-    } else {
-      current += c;
-    }
-  }
-  if (!current.empty()) lines.push_back({current, false});
+  for (std::string& line : testing::ScreenLines(output)) lines.push_back({std::move(line), false});
   for (std::ptrdiff_t i = 0; i < static_cast<std::ptrdiff_t>(lines.size()); ++i) {
     FilterLine(rules, lines, i, nullptr);
   }
@@ -86,6 +76,9 @@ std::vector<Shown> Deliver(const std::vector<std::string_view>& batches, const F
   take();
   for (std::size_t i = 0; i < log.size(); ++i)
     shown.push_back({std::string(log[i].text), log[i].error->Copy()});
+  // A line shown while it was redrawn, erased at the output's end, keeps its place as an empty
+  // hidden line (see DeliverPieces).
+  if (!shown.empty() && shown.back().text.empty() && shown.back().error.Hidden) shown.pop_back();
   return shown;
 }
 
@@ -105,6 +98,13 @@ const std::string_view kSamples[] = {
     // there, also when a line joins onto the message.
     "Traceback (most recent call last):\n  File \"tool.py\", line 7, in <module>\n"
     "ValueError: bad\n*** joined\nsrc/a.c:3:5: error: held\n\nnext\n"sv,
+    // Lines redrawn in place: the log keeps what a terminal shows at each line's end.
+    "progress 10%\rprogress 50%\rprogress 100%\ndone\r\n"
+    "step 1 of 3\rstep 2 of 3\r           \rnext line\nabc\b\bZ\n\b\bbefore the start\n"sv,
+    "compiling MAIN.SRC\rERROR C202 IN LINE 12 OF MAIN.SRC: 'x': undefined\n*** declare it\r\n"
+    "Copyright\rplain again\na\r\0\nb\rc\0\rd\n"sv,
+    // Shown while it is redrawn, then erased with nothing after it.
+    "kept\nworking...\r          "sv,
 };
 
 FilterRules SampleRules() {
@@ -121,7 +121,7 @@ TEST(OutputDeliveryTest, AnySplitGivesTheSameLog) {
   for (const FilterRules& rules : rule_sets) {
     for (std::string_view sample : kSamples) {
       SCOPED_TRACE(std::string(sample.substr(0, 30)));
-      const std::vector<Shown> expected = FilterAllAtOnce(std::string(sample), rules);
+      const std::vector<Shown> expected = FilterAllAtOnce(sample, rules);
       EXPECT_EQ(Deliver({sample}, rules), expected);
       // Byte by byte: every cut at once, including between CR and LF.
       std::vector<std::string_view> bytes;
@@ -191,9 +191,9 @@ TEST(OutputDeliveryTest, LinesWaitUntilTheyAreFinal) {
   plain.Feed("first\nsec");
   EXPECT_EQ(plain.TakeLines().size(), 1u);  // "sec" may go on
   plain.Feed("ond\r");
-  EXPECT_EQ(plain.TakeLines()[0].text, "second");
+  EXPECT_TRUE(plain.TakeLines().empty());  // "second" may be written over
   plain.Feed("\nthird");
-  EXPECT_TRUE(plain.TakeLines().empty());
+  EXPECT_EQ(plain.TakeLines()[0].text, "second");
   plain.Finish();
   EXPECT_EQ(plain.TakeLines()[0].text, "third");
 
