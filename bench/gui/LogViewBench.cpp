@@ -15,11 +15,11 @@
 // It works in a temporary folder of its own (home, settings, project) and removes it at the end.
 #include <sys/resource.h>
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
 #include <QByteArray>
 #include <QElapsedTimer>
-#include <QListView>
 #include <QListWidget>
 #include <QPushButton>
 #include <QSettings>
@@ -113,15 +113,8 @@ void WriteInput(const std::string& path, std::size_t input_lines) {
 }
 
 // Waits until the view has laid out and painted what it shows.
-void Settle(QListView& view) {
+void Settle(QAbstractItemView& view) {
   QApplication::processEvents();
-  // A long log's last rows may come a moment later: they are waited for.
-  if (auto* log_view = qobject_cast<LogView*>(&view)) {
-    while (log_view->ShowingLater()) {
-      QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-    }
-    QApplication::processEvents();
-  }
   view.viewport()->grab();
 }
 
@@ -142,7 +135,7 @@ int Run(const Workspace& work, std::size_t log_lines) {
   TMakeToolForm window(dialogs, {std::nullopt, platform::ExecutableDirectory()});
   window.show();
   QApplication::processEvents();
-  auto* view = window.findChild<QListView*>(QStringLiteral("OutputListBox"));
+  auto* view = window.findChild<QAbstractItemView*>(QStringLiteral("OutputListBox"));
   auto* filtered = window.findChild<QAction*>(QStringLiteral("OutputFiltered"));
   window.findChild<QListWidget*>(QStringLiteral("CommandList"))->setCurrentRow(0);
   const double rss_before_kb = static_cast<double>(PeakRssKb());

@@ -1,5 +1,6 @@
 #include "common/TimeText.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <ctime>
 
@@ -34,6 +35,21 @@ std::string DurationText(std::int64_t milliseconds) {
   // Whole seconds lose their ".0" once there are ten of them; a short run keeps its tenths.
   if (tenths % 10 == 0 && tenths >= 100) return std::to_string(tenths / 10) + " s";
   return std::to_string(tenths / 10) + "." + std::to_string(tenths % 10) + " s";
+}
+
+std::string LineTimeText(std::int64_t milliseconds) {
+  const std::int64_t tenths = std::max<std::int64_t>(0, milliseconds) / 100;
+  const std::int64_t seconds = tenths / 10;
+  char text[32];
+  if (seconds >= 3600) {
+    std::snprintf(text, sizeof text, "%lld:%02lld:%02lld.%lld",
+                  static_cast<long long>(seconds / 3600), static_cast<long long>(seconds / 60 % 60),
+                  static_cast<long long>(seconds % 60), static_cast<long long>(tenths % 10));
+  } else {
+    std::snprintf(text, sizeof text, "%lld:%02lld.%lld", static_cast<long long>(seconds / 60),
+                  static_cast<long long>(seconds % 60), static_cast<long long>(tenths % 10));
+  }
+  return text;
 }
 
 std::string LocalTimeText(std::int64_t milliseconds) {

@@ -35,6 +35,7 @@ void OutputLog::Reset() {
   name_index_ = {};
   span_blocks_ = {};
   line_spans_ = {};
+  stamps_ = {};
   names_.emplace_back();
   name_index_.emplace(names_.back(), 0);
   errors_.push_back({0, 0, 0, 0, 0, ErrorSeverity::kNone, false});
@@ -203,7 +204,26 @@ void OutputLog::ReplaceLast(const LineBatch& batch, LineBatch* owner, std::size_
   StoreEntry(batch, owner, index);
 }
 
+void OutputLog::StampTime(std::size_t first) {
+  if (!clock_start_) return;
+  using std::chrono::duration_cast;
+  using std::chrono::milliseconds;
+  const auto ms = static_cast<std::uint32_t>(
+      duration_cast<milliseconds>(Clock::now() - *clock_start_).count() / 10 * 10);
+  if (!stamps_.empty() && stamps_.back().ms == ms) return;
+  stamps_.push_back({first, ms});
+}
+
+std::optional<std::uint32_t> OutputLog::TimeOf(std::size_t index) const {
+  const auto after = std::upper_bound(
+      stamps_.begin(), stamps_.end(), index,
+      [](std::size_t line, const Stamp& stamp) { return line < stamp.first_line; });
+  if (after == stamps_.begin()) return std::nullopt;
+  return (after - 1)->ms;
+}
+
 void OutputLog::Notify(std::size_t first) {
+  StampTime(first);
   if (observer_) observer_->LinesAppended(first);
   if (listener_) listener_->LinesAppended(first);
   if (!retain_) {

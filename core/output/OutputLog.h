@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <deque>
@@ -78,6 +79,13 @@ class OutputLog {
   // Line `index` is a child's line that names a file, read without making its record.
   bool Located(std::size_t index) const;
 
+  // Starts the clock that the times of the lines appended from now on count from: a command's
+  // start. Lines appended before the first start have no time.
+  void StartClock() { clock_start_ = Clock::now(); }
+  // The milliseconds from the clock's start to when line `index` was appended (to a hundredth
+  // of a second); none for a line appended before the first start.
+  std::optional<std::uint32_t> TimeOf(std::size_t index) const;
+
   // At most one listener; nullptr removes it. The listener must outlive its registration.
   void SetListener(Listener* listener) { listener_ = listener; }
   // A second listener, told of each change before the first, so that what it keeps of the lines
@@ -116,7 +124,16 @@ class OutputLog {
     std::span<const StyleSpan> spans;
   };
 
+  using Clock = std::chrono::steady_clock;
+  // The time of the lines from `first_line` on, up to the next stamp's.
+  struct Stamp {
+    std::size_t first_line;
+    std::uint32_t ms;
+  };
+
   void AppendBatch(const LineBatch& batch, LineBatch* owner);
+  // Gives the lines from `first` on the clock's time.
+  void StampTime(std::size_t first);
   // A log that keeps no line shows its listener a batch's lines where they are, as the lines
   // after the stored ones, while it is told of them.
   void PassBatch(const LineBatch& batch);
@@ -166,6 +183,10 @@ class OutputLog {
   Listener* listener_ = nullptr;
   Listener* observer_ = nullptr;
   bool retain_ = true;
+  // A stamp for each hand-over that came at a new time (at most one a hundredth of a second):
+  // a line's time costs nothing per line.
+  std::deque<Stamp> stamps_;
+  std::optional<Clock::time_point> clock_start_;
   // While PassBatch tells the listener: the batch whose lines follow records_.
   const LineBatch* passing_ = nullptr;
   // The last line is a child's line that an amendment may replace.

@@ -90,6 +90,8 @@ RunResult CommandRunner::RunOne(std::int32_t number, std::size_t position, std::
   CommandValues values = project_.ReadCommand(number);
   // The history is read first: nothing slow stands between "Running Command" and the start.
   BeginProblems(values.Title);
+  // The times of the command's lines count from here.
+  log_.StartClock();
   log_.Add("Running Command: " + values.Title);
   host_.CommandStarted(values.Title, position, count);
   const auto started_at = std::chrono::system_clock::now();

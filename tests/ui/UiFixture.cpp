@@ -1,9 +1,9 @@
 #include "ui/UiFixture.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
-#include <QListView>
 #include <QListWidget>
 #include <QSettings>
 #include <QTest>
@@ -86,9 +86,6 @@ QStringList UiTest::CommandTitles() const {
 
 QStringList UiTest::LogLines() const {
   LogView* view = Find<LogView>("OutputListBox");
-  // Rows held back after a slow layout (a long log, or a busy machine) come a moment later.
-  EXPECT_TRUE(QTest::qWaitFor([view] { return !view->ShowingLater(); }, 10000))
-      << "the held-back rows never came";
   QStringList lines;
   QAbstractItemModel* model = view->model();
   for (int row = 0; row < model->rowCount(); ++row) lines << model->index(row, 0).data().toString();

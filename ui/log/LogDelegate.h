@@ -34,10 +34,18 @@ StretchColours ColoursOf(const TextStyle& style, const RowColours& row);
 
 // Draws `text` left to right from the left of `rect`, vertically centred: each stretch in its
 // span's colours and style (`font` made bold, italic or underlined), matches on a yellow ground
-// and the match numbered `current` on an orange one.
+// and the match numbered `current` on an orange one. With `breaks` (WrapBreaks) the text goes
+// on at the left of the next text row, `row_height` lower, at each of them.
 void DrawStyledText(QPainter& painter, const QRect& rect, const QFont& font, std::string_view text,
                     std::span<const StyleSpan> spans, std::span<const TextMatch> matches,
-                    std::optional<std::size_t> current, const RowColours& row);
+                    std::optional<std::size_t> current, const RowColours& row,
+                    std::span<const std::size_t> breaks = {}, int row_height = 0);
+
+// Where `text` wraps to a new text row in `width` pixels of `font`, as a terminal wraps: at the
+// character that no longer fits, whatever it is. Byte offsets, ascending; empty when it fits.
+// At most kMaxWrapRows rows: the rest of a longer line is not shown wrapped.
+constexpr std::size_t kMaxWrapRows = 1000;
+std::vector<std::size_t> WrapBreaks(std::string_view text, const QFont& font, int width);
 
 // Draws the log's rows: the text in the colours and styles of its spans (16, 256 and 24-bit
 // colours, bold, italic, underline, inverse), every match of the find bar's search on a yellow
@@ -50,8 +58,14 @@ class LogDelegate : public QStyledItemDelegate {
 
   void paint(QPainter* painter, const QStyleOptionViewItem& option,
              const QModelIndex& index) const override;
+  // With QStyleOptionViewItem::WrapText, the height of the row's wrapped text at the option's
+  // width; otherwise one text row.
+  QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 
  private:
+  // Where the text of a row drawn with `option` goes, in the style's margins, right of the mark.
+  QRect TextRect(const QStyleOptionViewItem& option) const;
+
   const LogModel& model_;
   const LogFind* find_;
   mutable std::vector<TextMatch> matches_;  // the row's matches, kept to spare an allocation

@@ -13,6 +13,7 @@
 
 #include "common/AppError.h"
 #include "common/Text.h"
+#include "common/TimeText.h"
 #include "editor/EditorCommand.h"
 #include "locate/ErrorNavigation.h"
 #include "platform/FileSystem.h"
@@ -58,12 +59,15 @@ LogPage::LogPage(OutputPage page, OptionsPage options, OutputLog& log, LogModel&
   QObject::connect(view, &QWidget::customContextMenuRequested, view, [this, view](QPoint at) {
     page_.OutputViewPopup->popup(view->viewport()->mapToGlobal(at));
   });
-  // The counts follow the lines a long log's view shows a moment later.
-  QObject::connect(view, &LogView::NewLinesShown, view, [this] { ShowCounts(); });
   // Shift+F10 opens the menu as the Menu key and a right click do.
   AddContextMenuKey(view);
   // toggled, not triggered: a restored check mark rebuilds the view too.
   actions.Connect(page_.OutputFiltered, &QAction::toggled, [this] { OutputFilteredClick(); });
+  actions.Connect(page_.OutputErrorsOnly, &QAction::toggled, [this] { OutputFilteredClick(); });
+  actions.Connect(page_.OutputWrap, &QAction::toggled,
+                  [this] { page_.OutputListBox->SetWrap(page_.OutputWrap->isChecked()); });
+  actions.Connect(page_.OutputTimes, &QAction::toggled,
+                  [this] { page_.OutputListBox->SetTimes(page_.OutputTimes->isChecked()); });
   actions.Connect(page_.ClearLog, &QAction::triggered, [this] { ClearLogClick(); });
   actions.Connect(page_.SaveLog, &QAction::triggered, [this] { SaveLogClick(); });
   actions.Connect(page_.CopyLine, &QAction::triggered, [this] { CopyLinetoClipboardClick(); });
@@ -79,6 +83,7 @@ LogPage::LogPage(OutputPage page, OptionsPage options, OutputLog& log, LogModel&
 
 void LogPage::OutputFilteredClick() {
   page_.OutputListBox->SetFiltered(page_.OutputFiltered->isChecked());
+  page_.OutputListBox->SetErrorsOnly(page_.OutputErrorsOnly->isChecked());
   status_.ShowUnfiltered(!page_.OutputFiltered->isChecked());
   page_.OutputListBox->ShowNewLines();
   ShowCounts();
@@ -94,6 +99,9 @@ void LogPage::ShowCounts() {
   const SeverityCounts fresh =
       problems_ ? problems_->NewCounts(model_.Filtered()) : SeverityCounts{};
   status_.ShowCounts(model_.ShownCounts(), fresh, model_.rowCount() > 0);
+  status_.ShowErrorsOnly(
+      model_.ErrorsOnly() ? std::optional<std::size_t>(static_cast<std::size_t>(model_.rowCount()))
+                          : std::nullopt);
 }
 
 bool LogPage::ShowLine(std::size_t line) {
@@ -102,6 +110,10 @@ bool LogPage::ShowLine(std::size_t line) {
   if (model_.Filtered() && line < log_.size() && log_.TextOf(line).hidden) {
     page_.OutputFiltered->setChecked(false);  // toggled: the view shows every line
     status_.ShowNote(QStringLiteral("\"Filtered\" is off to show a line its filter hides"));
+  }
+  if (model_.ErrorsOnly() && line < log_.size() && !log_.Located(line)) {
+    page_.OutputErrorsOnly->setChecked(false);
+    status_.ShowNote(QStringLiteral("\"Errors Only\" is off to show a line that names no file"));
   }
   const int row = model_.RowAtOrAfter(line);
   if (row >= model_.rowCount() || model_.LogIndex(row) != line) return false;
@@ -146,7 +158,13 @@ void LogPage::ForShownText(const std::function<void(const std::string& chunk)>& 
   // The texts' own bytes, as the runs produced them: nothing is decoded or converted.
   std::string chunk;
   chunk.reserve(kWriteChunk + 4096);
+  // With times shown, each line begins with its time, as the margin shows it.
+  const bool times = page_.OutputTimes->isChecked();
   for (int row = 0; row < model_.rowCount(); ++row) {
+    if (times) {
+      const std::optional<std::uint32_t> ms = log_.TimeOf(model_.LogIndex(row));
+      chunk.append("[").append(ms ? LineTimeText(*ms) : std::string()).append("] ");
+    }
     chunk.append(model_.Line(row).text).append(kLineEnd);
     if (chunk.size() >= kWriteChunk) {
       write(chunk);

@@ -18,8 +18,9 @@ class RunStatus;
 
 // The "View Output" page: the log's view and its menu (Filtered, Clear Log, Save Log, the
 // clipboard, Next Error and Previous Error), the log font, and the jump from an error line to
-// the user's editor, whose command template and browse button sit on the "Options" page. The
-// status bar shows the counts of the errors and warnings in view.
+// the user's editor, whose command template and browse button sit on the "Options" page; the
+// toggles Errors Only, Wrap Lines and Show Times. The status bar shows the counts of the errors
+// and warnings in view.
 class LogPage {
  public:
   // The log, its model, the project (for its source paths), the status and the controls must
@@ -71,7 +72,8 @@ class LogPage {
   void SetEditorPathButtonClick();
   // The status bar's words for a located line whose file is found nowhere.
   std::string NotFoundNote(const TFileError& record, const ErrorFileSearch& search) const;
-  // The shown lines, each followed by CR LF, given to `write` in pieces.
+  // The shown lines, each followed by the system's line end (and led by its time when times are
+  // shown), given to `write` in pieces.
   void ForShownText(const std::function<void(const std::string& chunk)>& write) const;
 
   OutputPage page_;

@@ -5,15 +5,16 @@
 #include <QFontMetrics>
 #include <QFontMetricsF>
 #include <QItemSelection>
+#include <QPaintEvent>
+#include <QPainter>
 #include <QScrollBar>
-#include <QTimer>
 #include <algorithm>
 #include <optional>
 #include <string_view>
 #include <utility>
 #include <vector>
 
-#include "editor/ErrorFileSearch.h"
+#include "common/TimeText.h"
 #include "ui/widgets/Fonts.h"
 #include "ui/widgets/QtText.h"
 
@@ -24,13 +25,8 @@ namespace {
 constexpr int kScrollMargin = 10;
 // Characters of very different widths in a proportional font.
 constexpr std::string_view kPitchProbe = "iMW.1 _";
-
-bool IsHidden(const OutputLog::Line& line) { return line.error && line.error->Hidden; }
-
-// The severity of a line that names a file; kNone for any other.
-ErrorSeverity LocatedSeverity(const OutputLog::Line& line) {
-  return line.error && line.error->Located() ? line.error->Severity : ErrorSeverity::kNone;
-}
+// How far one step of the horizontal scroll bar (an arrow key) moves.
+constexpr int kSidewaysStep = 20;
 
 // True when every byte is a printable ASCII character: in a fixed-pitch font such a line is its
 // length times one character wide.
@@ -38,256 +34,297 @@ bool IsPlainAscii(std::string_view text) {
   return std::all_of(text.begin(), text.end(), [](char c) { return c >= 0x20 && c < 0x7f; });
 }
 
+// a / b rounded towards minus infinity: rows above the view have negative places.
+int FloorDiv(int a, int b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
+
 }  // namespace
 
-LogModel::LogModel(OutputLog& log, QObject* parent) : QAbstractListModel(parent), log_(log) {
-  log_.SetListener(this);
-  LinesAppended(0);
-}
-
-LogModel::~LogModel() { log_.SetListener(nullptr); }
-
-int LogModel::rowCount(const QModelIndex& parent) const {
-  if (parent.isValid()) return 0;
-  return static_cast<int>(filtered_ ? shown_unhidden_ : shown_);
-}
-
-QModelIndex LogModel::index(int row, int column, const QModelIndex& parent) const {
-  if (row < 0 || column != 0 || parent.isValid() || row >= rowCount()) return {};
-  return createIndex(row, 0);
-}
-
-std::size_t LogModel::LogIndex(int row) const {
-  return filtered_ ? unhidden_[static_cast<std::size_t>(row)] : static_cast<std::size_t>(row);
-}
-
-int LogModel::RowAtOrAfter(std::size_t log_index) const {
-  if (!filtered_) return static_cast<int>(std::min(log_index, shown_));
-  auto shown_end = unhidden_.begin() + static_cast<std::ptrdiff_t>(shown_unhidden_);
-  return static_cast<int>(std::lower_bound(unhidden_.begin(), shown_end, log_index) -
-                          unhidden_.begin());
-}
-
-QVariant LogModel::data(const QModelIndex& index, int role) const {
-  if (!index.isValid() || index.row() >= rowCount()) return {};
-  switch (role) {
-    case Qt::DisplayRole:
-      return ToQt(Line(index.row()).text);
-    case Qt::ToolTipRole: {
-      // The location hint, for lines that name a line of a source file.
-      const std::optional<TFileErrorView> record = Line(index.row()).error;
-      if (!record || record->SourceLine == 0) return {};
-      QString hint =
-          ToQt(record->SourceFile) + QStringLiteral(" @ ") + QString::number(record->SourceLine);
-      if (record->SourceColumn > 0)
-        hint += QLatin1Char(':') + QString::number(record->SourceColumn);
-      // Under make -j a name may be in more than one of the folders entered: say which opens.
-      if (record->StartDir.find(kFolderEnd) != std::string_view::npos) {
-        const std::vector<std::string> holding =
-            ToolFoldersHolding(SplitStartDir(record->StartDir), record->SourceFile);
-        if (holding.size() > 1) {
-          hint += QStringLiteral(
-                      "\nIn %1 of the folders the build was working in; opens the one "
-                      "entered last, %2")
-                      .arg(holding.size())
-                      .arg(ToQt(holding.front()));
-        }
-      }
-      return hint;
-    }
-    case kSeverityRole: {
-      const ErrorSeverity severity = LocatedSeverity(Line(index.row()));
-      if (severity == ErrorSeverity::kNone) return {};
-      return static_cast<int>(severity);
-    }
-    case kNewRole:
-      return problems_ && problems_->IsNew(LogIndex(index.row()));
-    case Qt::SizeHintRole:
-      // With uniform rows the view asks the first row only; its answer sizes every row.
-      return row_size_.isValid() ? QVariant(row_size_) : QVariant();
-    default:
-      return {};
-  }
-}
-
-bool LogModel::Rebuild() {
-  const std::size_t new_rows = filtered_ ? unhidden_.size() - shown_unhidden_ : taken_ - shown_;
-  const bool adding = new_rows > 0;
-  if (adding) {
-    const int first = rowCount();
-    beginInsertRows(QModelIndex(), first, first + static_cast<int>(new_rows) - 1);
-  }
-  shown_ = taken_;
-  shown_unhidden_ = unhidden_.size();
-  widest_shown_ = widest_taken_;
-  counts_shown_ = counts_taken_;
-  if (adding) endInsertRows();
-  return adding;
-}
-
-void LogModel::SetFiltered(bool filtered) {
-  if (filtered == filtered_) return;
-  beginResetModel();
-  filtered_ = filtered;
-  endResetModel();
-}
-
-void LogModel::SetMeasure(Measure measure) {
-  measure_ = std::move(measure);
-  widest_shown_ = {};
-  // Only the lines taken in are measured again; unhidden_ already lists them.
-  TakeIn(0, shown_, widest_shown_, false);
-  widest_taken_ = widest_shown_;
-  TakeIn(shown_, taken_, widest_taken_, false);
-}
-
-int LogModel::WidestShownLine() const {
-  return filtered_ ? widest_shown_.unhidden : widest_shown_.all;
-}
-
-void LogModel::SetRowSize(QSize size) {
-  if (size == row_size_) return;
-  row_size_ = size;
-  // The rows keep their places; only their size is new.
-  emit layoutAboutToBeChanged();
-  emit layoutChanged();
-}
-
-void LogModel::TakeIn(std::size_t from, std::size_t to, Widest& widest, bool keep) {
-  for (std::size_t i = from; i < to; ++i) {
-    const OutputLog::Line line = log_[i];
-    const bool hidden = IsHidden(line);
-    if (keep) {
-      if (!hidden) unhidden_.push_back(static_cast<std::uint32_t>(i));
-      last_severity_ = LocatedSeverity(line);
-      counts_taken_.all.Count(last_severity_);
-      if (!hidden) counts_taken_.unhidden.Count(last_severity_);
-    }
-    if (!measure_) continue;
-    const int width = measure_(line.text);
-    widest.all = std::max(widest.all, width);
-    if (!hidden) widest.unhidden = std::max(widest.unhidden, width);
-  }
-}
-
-void LogModel::LinesAppended(std::size_t first) {
-  // Sorted and measured now, in the hand-over that brought them, so that a rebuild only has
-  // to announce them; they show at the next Rebuild.
-  TakeIn(std::max(first, taken_), log_.size(), widest_taken_, true);
-  taken_ = log_.size();
-}
-
-void LogModel::LineChanged(std::size_t index) {
-  if (index >= taken_) return;  // taken in with its new text later
-  const OutputLog::Line line = log_[index];
-  const bool hidden = IsHidden(line);
-  // Only the last line is ever amended; its mark stays, its place may change.
-  if (index + 1 == taken_) {
-    const ErrorSeverity severity = LocatedSeverity(line);
-    for (Counts* counts : {&counts_taken_, index < shown_ ? &counts_shown_ : nullptr}) {
-      if (!counts) continue;
-      counts->all.Uncount(last_severity_);
-      counts->all.Count(severity);
-      if (hidden) continue;
-      counts->unhidden.Uncount(last_severity_);
-      counts->unhidden.Count(severity);
-    }
-    last_severity_ = severity;
-  }
-  // A line joined onto it makes it longer, so the widest stays a maximum of measured widths
-  // and no other line needs measuring again.
-  const int width = measure_ ? measure_(line.text) : 0;
-  for (Widest* widest : {&widest_taken_, index < shown_ ? &widest_shown_ : nullptr}) {
-    if (!widest) continue;
-    widest->all = std::max(widest->all, width);
-    if (!hidden) widest->unhidden = std::max(widest->unhidden, width);
-  }
-  if (index >= shown_ || (filtered_ && hidden)) return;
-  const int row = RowAtOrAfter(index);
-  emit dataChanged(createIndex(row, 0), createIndex(row, 0));
-}
-
-void LogModel::Cleared() {
-  beginResetModel();
-  unhidden_ = {};
-  taken_ = shown_ = shown_unhidden_ = 0;
-  widest_taken_ = widest_shown_ = {};
-  counts_taken_ = counts_shown_ = {};
-  last_severity_ = ErrorSeverity::kNone;
-  endResetModel();
-}
-
-LogView::LogView(LogModel& model, QWidget* parent) : QListView(parent), model_(model) {
+LogView::LogView(LogModel& model, QWidget* parent) : QAbstractItemView(parent), model_(model) {
   setModel(&model_);
-  setUniformItemSizes(true);
   setSelectionMode(QAbstractItemView::ExtendedSelection);
+  setSelectionBehavior(QAbstractItemView::SelectRows);
   setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   setFont(DefaultLogFont());
   FollowFont();
 }
 
+int LogView::TopRow() const { return verticalScrollBar()->value(); }
+
 bool LogView::AtEnd() const {
   const QScrollBar* bar = verticalScrollBar();
-  return follow_end_ || bar->value() >= bar->maximum();
+  return bar->value() >= bar->maximum();
 }
 
 void LogView::ShowNewLines() {
-  // The view lays out every row each time rows are added, which takes time in proportion to
-  // their number: about half a second at ten million. Once a layout is slow, new rows are added
-  // at most once per layout_share_ times its length, so the window keeps most of its time for
-  // the user and for taking the output in (which would otherwise wait, and hold up the
-  // command), and the rows come a little later but always come.
-  if (show_later_) return;
-  if (model_.HasNewRows() && layout_ms_ >= slow_layout_ms_ && since_layout_.isValid()) {
-    const qint64 wait = layout_share_ * std::max<qint64>(layout_ms_, 1) - since_layout_.elapsed();
-    if (wait > 0) {
-      // A view at its end follows the rows that come later, unless the user scrolls meanwhile
-      // (the scroll range may change without them: a horizontal scroll bar that appears).
-      show_later_ = true;
-      const int value = verticalScrollBar()->value();
-      QTimer::singleShot(wait, this, [this, value, at_end = AtEnd()] {
-        show_later_ = false;
-        if (at_end && verticalScrollBar()->value() == value) follow_end_ = true;
-        ShowNewLines();
-        if (std::exchange(fit_later_, false)) FitScrollWidth();
-        emit NewLinesShown();
-      });
-      return;
-    }
-  }
-  const bool at_end = AtEnd();
-  // The new rows are laid out at the next turn of the event loop, together with any other
-  // change made meanwhile (the scroll range at the end of a command): one pass over the rows.
-  if (model_.Rebuild() && at_end) follow_end_ = true;
+  // The new rows only lengthen the scroll range (rowsInserted): a view at its end follows them.
+  model_.Rebuild();
 }
 
-void LogView::doItemsLayout() {
-  QElapsedTimer timer;
-  timer.start();
-  QListView::doItemsLayout();
-  layout_ms_ = timer.elapsed();
-  since_layout_.start();
+QStyleOptionViewItem LogView::RowOption() const {
+  QStyleOptionViewItem option;
+  initViewItemOption(&option);
+  if (wrap_) option.features |= QStyleOptionViewItem::WrapText;
+  option.rect = QRect(MarginWidth() - horizontalOffset(), 0, RowWidth(), line_height_);
+  return option;
+}
+
+int LogView::RowHeight(int row) const { return wrap_ ? RowHeight(row, RowOption()) : line_height_; }
+
+int LogView::RowHeight(int row, const QStyleOptionViewItem& option) const {
+  if (!wrap_) return line_height_;
+  return std::max(line_height_, itemDelegate()->sizeHint(option, model_.index(row, 0)).height());
+}
+
+int LogView::RowY(int row) const {
+  const int top = TopRow();
+  if (!wrap_ || row <= top) return (row - top) * line_height_;
+  const QStyleOptionViewItem option = RowOption();
+  const int height = viewport()->height();
+  int y = 0;
+  int at = top;
+  for (; at < row && y <= height; ++at) y += RowHeight(at, option);
+  return y + (row - at) * line_height_;
+}
+
+int LogView::RowAtY(int y) const {
+  const int top = TopRow();
+  const int rows = model_.rowCount();
+  if (!wrap_ || y < 0) return std::min(rows, top + FloorDiv(y, line_height_));
+  const QStyleOptionViewItem option = RowOption();
+  int bottom = 0;
+  for (int row = top; row < rows; ++row) {
+    bottom += RowHeight(row, option);
+    if (y < bottom) return row;
+  }
+  return rows;
+}
+
+int LogView::TopForBottom(int row) const {
+  const int height = viewport()->height();
+  if (!wrap_) return row - std::max(1, height / line_height_) + 1;
+  const QStyleOptionViewItem option = RowOption();
+  int used = RowHeight(row, option);
+  int top = row;
+  while (top > 0) {
+    const int above = RowHeight(top - 1, option);
+    if (used + above > height) break;
+    used += above;
+    --top;
+  }
+  return top;
+}
+
+int LogView::TopForCenter(int row) const {
+  const int height = viewport()->height();
+  if (!wrap_) return row - std::max(1, height / line_height_) / 2;
+  const QStyleOptionViewItem option = RowOption();
+  int used = RowHeight(row, option) / 2;
+  int top = row;
+  while (top > 0 && used < height / 2) used += RowHeight(--top, option);
+  return top;
+}
+
+int LogView::MarginWidth() const {
+  if (!times_) return 0;
+  return QFontMetrics(font()).horizontalAdvance(QStringLiteral("0:00:00.0")) + 8;
+}
+
+int LogView::RowWidth() const {
+  const int room = viewport()->width() - MarginWidth();
+  return wrap_ ? room : std::max(scroll_width_, room);
+}
+
+QRect LogView::visualRect(const QModelIndex& index) const {
+  if (!index.isValid() || index.model() != &model_) return {};
+  const int row = index.row();
+  return QRect(MarginWidth() - horizontalOffset(), RowY(row), RowWidth(), RowHeight(row));
+}
+
+QModelIndex LogView::indexAt(const QPoint& point) const {
+  if (point.y() < 0) return {};
+  const int row = RowAtY(point.y());
+  return row >= 0 && row < model_.rowCount() ? model_.index(row, 0) : QModelIndex();
+}
+
+void LogView::scrollTo(const QModelIndex& index, ScrollHint hint) {
+  if (!index.isValid()) return;
+  const int row = index.row();
+  int top = TopRow();
+  switch (hint) {
+    case PositionAtTop:
+      top = row;
+      break;
+    case PositionAtBottom:
+      top = TopForBottom(row);
+      break;
+    case PositionAtCenter:
+      top = TopForCenter(row);
+      break;
+    case EnsureVisible:
+      if (row < top) {
+        top = row;
+      } else if (RowY(row) + RowHeight(row) > viewport()->height()) {
+        top = std::max(TopForBottom(row), std::min(row, top));
+      }
+      break;
+  }
+  verticalScrollBar()->setValue(top);
+  // Placed on purpose (a line chosen elsewhere): its start is what the user looks for.
+  if (hint != EnsureVisible) horizontalScrollBar()->setValue(0);
+}
+
+QModelIndex LogView::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) {
+  (void)modifiers;
+  const int rows = model_.rowCount();
+  if (rows == 0) return {};
+  const int current = currentIndex().isValid() ? currentIndex().row() : -1;
+  const int page = std::max(1, viewport()->height() / line_height_ - 1);
+  int row = current;
+  switch (action) {
+    case MoveUp:
+    case MovePrevious:
+      row = current < 0 ? 0 : current - 1;
+      break;
+    case MoveDown:
+    case MoveNext:
+      row = current + 1;
+      break;
+    case MovePageUp:
+      row = current - page;
+      break;
+    case MovePageDown:
+      row = current < 0 ? page : current + page;
+      break;
+    case MoveHome:
+      row = 0;
+      break;
+    case MoveEnd:
+      row = rows - 1;
+      break;
+    case MoveLeft:
+    case MoveRight: {
+      // The rows are one column: sideways is a scroll.
+      QScrollBar* bar = horizontalScrollBar();
+      bar->setValue(bar->value() + (action == MoveLeft ? -1 : 1) * bar->singleStep());
+      return currentIndex();
+    }
+  }
+  return model_.index(std::clamp(row, 0, rows - 1), 0);
+}
+
+int LogView::horizontalOffset() const { return horizontalScrollBar()->value(); }
+
+int LogView::verticalOffset() const { return TopRow() * line_height_; }
+
+void LogView::setSelection(const QRect& rect, QItemSelectionModel::SelectionFlags command) {
+  const QRect area = rect.normalized();
+  const int rows = model_.rowCount();
+  const int first = std::max(0, RowAtY(area.top()));
+  const int last = std::min(rows - 1, RowAtY(area.bottom()));
+  QItemSelection selection;
+  if (first <= last) selection.select(model_.index(first, 0), model_.index(last, 0));
+  selectionModel()->select(selection, command);
+}
+
+QRegion LogView::visualRegionForSelection(const QItemSelection& selection) const {
+  // Only the rows in view matter to a repaint.
+  const int top = TopRow();
+  const int bottom = std::min(model_.rowCount() - 1, RowAtY(viewport()->height()));
+  QRegion region;
+  for (const QItemSelectionRange& range : selection) {
+    const int first = std::max(range.top(), top);
+    const int last = std::min(range.bottom(), bottom);
+    if (first > last) continue;
+    const int y = RowY(first);
+    region += QRect(0, y, viewport()->width(), RowY(last) + RowHeight(last) - y);
+  }
+  return region;
+}
+
+void LogView::paintEvent(QPaintEvent* event) {
+  QPainter painter(viewport());
+  const QRect area = event->rect();
+  const QStyleOptionViewItem option = RowOption();
+  const int rows = model_.rowCount();
+  const int margin = MarginWidth();
+  const QModelIndex current = currentIndex();
+  const bool focused = hasFocus() || viewport()->hasFocus();
+  const QItemSelectionModel* selected = selectionModel();
+  const QColor time_colour = palette().color(QPalette::PlaceholderText);
+  for (int row = TopRow(), y = 0; row < rows && y <= area.bottom(); ++row) {
+    const int height = RowHeight(row, option);
+    if (y + height > area.top()) {
+      const QModelIndex index = model_.index(row, 0);
+      QStyleOptionViewItem item = option;
+      item.rect.moveTop(y);
+      item.rect.setHeight(height);
+      if (selected->isSelected(index)) item.state |= QStyle::State_Selected;
+      if (focused && index == current) item.state |= QStyle::State_HasFocus;
+      painter.save();
+      painter.setClipRect(QRect(margin, y, viewport()->width() - margin, height));
+      itemDelegate()->paint(&painter, item, index);
+      painter.restore();
+      if (margin > 0) {
+        const std::optional<std::uint32_t> ms = model_.Log().TimeOf(model_.LogIndex(row));
+        if (ms) {
+          painter.setPen(time_colour);
+          painter.setFont(font());
+          painter.drawText(QRect(0, y, margin - 4, line_height_), Qt::AlignRight | Qt::AlignVCenter,
+                           ToQt(LineTimeText(*ms)));
+        }
+      }
+    }
+    y += height;
+  }
 }
 
 void LogView::updateGeometries() {
-  QListView::updateGeometries();
-  // Called once the rows have their places, so the end is where the last row now is.
-  if (follow_end_) {
-    follow_end_ = false;
-    verticalScrollBar()->setValue(verticalScrollBar()->maximum());
-  }
+  // A view at its end stays there, whatever changed the range: new rows, a narrower window, a
+  // horizontal scroll bar that came.
+  QScrollBar* vertical = verticalScrollBar();
+  const bool at_end = AtEnd();
+  const int rows = model_.rowCount();
+  const int full = std::max(1, viewport()->height() / line_height_);
+  const int last_top = rows == 0 ? 0 : std::max(0, wrap_ ? TopForBottom(rows - 1) : rows - full);
+  vertical->setRange(0, last_top);
+  vertical->setPageStep(full);
+  vertical->setSingleStep(1);
+  if (at_end) vertical->setValue(last_top);
+  QScrollBar* sideways = horizontalScrollBar();
+  const int room = viewport()->width() - MarginWidth();
+  sideways->setRange(0, wrap_ ? 0 : std::max(0, scroll_width_ - room));
+  sideways->setPageStep(std::max(1, room));
+  sideways->setSingleStep(kSidewaysStep);
+  QAbstractItemView::updateGeometries();
 }
 
-void LogView::SetFiltered(bool filtered) {
-  if (filtered == model_.Filtered()) return;
-  // The user's place, by log line: rows change numbers when the filter changes. Rows added
-  // since the last layout have no place yet; they get it first.
-  executeDelayedItemsLayout();
+void LogView::scrollContentsBy(int dx, int dy) {
+  (void)dx;
+  (void)dy;
+  // Scrolled by rows, which may differ in height: the rows in view are painted again.
+  viewport()->update();
+}
+
+void LogView::rowsInserted(const QModelIndex& parent, int start, int end) {
+  QAbstractItemView::rowsInserted(parent, start, end);
+  updateGeometries();
+  viewport()->update();
+}
+
+void LogView::dataChanged(const QModelIndex& top_left, const QModelIndex& bottom_right,
+                          const QList<int>& roles) {
+  QAbstractItemView::dataChanged(top_left, bottom_right, roles);
+  // A changed line may wrap to another height.
+  if (wrap_) updateGeometries();
+  viewport()->update();
+}
+
+void LogView::KeepPlace(const std::function<void()>& change) {
+  // The user's place, by log line: rows change numbers when the row set changes.
   const bool at_end = AtEnd();
   std::optional<std::size_t> top_line;
-  if (QModelIndex top = indexAt(viewport()->rect().topLeft()); top.isValid()) {
-    top_line = model_.LogIndex(top.row());
-  }
+  if (TopRow() < model_.rowCount()) top_line = model_.LogIndex(TopRow());
   std::optional<std::size_t> focused_line;
   if (currentIndex().isValid()) focused_line = model_.LogIndex(currentIndex().row());
   std::vector<std::pair<std::size_t, std::size_t>> selected_lines;
@@ -295,9 +332,9 @@ void LogView::SetFiltered(bool filtered) {
     selected_lines.emplace_back(model_.LogIndex(range.top()), model_.LogIndex(range.bottom()));
   }
 
-  model_.SetFiltered(filtered);
+  change();
 
-  // A range of lines maps to one range of rows, less the lines the new state leaves out.
+  // A range of lines maps to one range of rows, less the lines the new set leaves out.
   QItemSelection selection;
   for (const auto& [first, last] : selected_lines) {
     const int top = model_.RowAtOrAfter(first);
@@ -311,27 +348,53 @@ void LogView::SetFiltered(bool filtered) {
       selectionModel()->setCurrentIndex(model_.index(row, 0), QItemSelectionModel::NoUpdate);
     }
   }
+  updateGeometries();
   if (at_end) {
-    scrollToBottom();
-  } else if (top_line && model_.RowAtOrAfter(*top_line) < model_.rowCount()) {
-    scrollTo(model_.index(model_.RowAtOrAfter(*top_line), 0), QAbstractItemView::PositionAtTop);
+    verticalScrollBar()->setValue(verticalScrollBar()->maximum());
+  } else if (top_line) {
+    verticalScrollBar()->setValue(model_.RowAtOrAfter(*top_line));
   }
+  viewport()->update();
+}
+
+void LogView::SetFiltered(bool filtered) {
+  if (filtered != model_.Filtered()) KeepPlace([&] { model_.SetFiltered(filtered); });
+}
+
+void LogView::SetErrorsOnly(bool errors_only) {
+  if (errors_only != model_.ErrorsOnly()) KeepPlace([&] { model_.SetErrorsOnly(errors_only); });
+}
+
+void LogView::SetWrap(bool wrap) {
+  if (wrap == wrap_) return;
+  const int top = TopRow();
+  const bool at_end = AtEnd();
+  wrap_ = wrap;
+  updateGeometries();
+  verticalScrollBar()->setValue(at_end ? verticalScrollBar()->maximum() : top);
+  viewport()->update();
+}
+
+void LogView::SetTimes(bool times) {
+  if (times == times_) return;
+  times_ = times;
+  updateGeometries();
+  viewport()->update();
 }
 
 void LogView::FitScrollWidth() {
-  // The lines still waiting count too, once they are shown.
-  if (show_later_) fit_later_ = true;
   scroll_width_ = model_.WidestShownLine() + kScrollMargin;
-  ApplyRowSize();
+  updateGeometries();
+  viewport()->update();
 }
 
 void LogView::ClearScrollWidth() {
   scroll_width_ = 0;
-  ApplyRowSize();
+  updateGeometries();
 }
 
 void LogView::changeEvent(QEvent* event) {
-  QListView::changeEvent(event);
+  QAbstractItemView::changeEvent(event);
   if (event->type() == QEvent::FontChange) FollowFont();
 }
 
@@ -355,13 +418,10 @@ void LogView::FollowFont() {
     model_.SetMeasure(
         [metrics](std::string_view text) { return metrics.horizontalAdvance(ToQt(text)); });
   }
-  ApplyRowSize();
-}
-
-void LogView::ApplyRowSize() {
-  // Every row is one line of text high; the width is the scroll range, and a row is never
-  // narrower than the view.
-  model_.SetRowSize(QSize(scroll_width_, QFontMetrics(font()).height() + 2));
+  // Every row is one line of text high.
+  line_height_ = std::max(1, metrics.height() + 2);
+  updateGeometries();
+  viewport()->update();
 }
 
 }  // namespace vantrel

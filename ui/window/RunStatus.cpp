@@ -24,6 +24,9 @@ RunStatus::RunStatus(QStatusBar* bar)
       unfiltered_(Named(new QLabel(QStringLiteral("Unfiltered"), bar), "UnfilteredLabel",
                         QStringLiteral("\"Filtered\" is off: the log shows every line, also "
                                        "those its filters hide"))),
+      errors_only_(Named(new QLabel(bar), "ErrorsOnlyLabel",
+                         QStringLiteral("\"Errors Only\" is on: the log shows only the lines "
+                                        "that name a file"))),
       progress_(Named(new QProgressBar(bar), "RunProgress",
                       QStringLiteral("The time the command has run, against the time it "
                                      "usually takes"))) {
@@ -34,7 +37,10 @@ RunStatus::RunStatus(QStatusBar* bar)
   progress_->setMaximumWidth(120);
   progress_->hide();
   // Permanent: a note covers the run's text, never the counts.
+  bar_->addPermanentWidget(errors_only_);
   bar_->addPermanentWidget(unfiltered_);
+  errors_only_->setFrameShape(QFrame::StyledPanel);
+  errors_only_->hide();
   bar_->addPermanentWidget(counts_);
   unfiltered_->setFrameShape(QFrame::StyledPanel);
   unfiltered_->hide();
@@ -50,6 +56,14 @@ void RunStatus::ShowCounts(const SeverityCounts& counts, const SeverityCounts& n
 void RunStatus::ShowNote(const QString& note) { bar_->showMessage(note, kNoteMs); }
 
 void RunStatus::ShowUnfiltered(bool unfiltered) { unfiltered_->setVisible(unfiltered); }
+
+void RunStatus::ShowErrorsOnly(std::optional<std::size_t> lines) {
+  errors_only_->setVisible(lines.has_value());
+  if (!lines) return;
+  errors_only_->setText(QStringLiteral("Errors only: %1 %2")
+                            .arg(*lines)
+                            .arg(*lines == 1 ? QStringLiteral("line") : QStringLiteral("lines")));
+}
 
 void RunStatus::CommandStarted(const std::string& title, std::size_t position, std::size_t count,
                                std::optional<qint64> typical_ms) {

@@ -42,6 +42,9 @@ class RunStatus : public QObject {
   void ShowNote(const QString& note);
   // The marker that says "Filtered" is off, so that a log that shows hidden lines says so.
   void ShowUnfiltered(bool unfiltered);
+  // The marker that says the log shows only the lines that name a file, with their number
+  // ("Errors only: 12 lines"); none hides it.
+  void ShowErrorsOnly(std::optional<std::size_t> lines);
 
   // "0.4 s", "2.0 s", "12.3 s", "40 s" (no ".0" from ten seconds on), "2 min 5 s".
   static QString Duration(qint64 milliseconds);
@@ -63,6 +66,7 @@ class RunStatus : public QObject {
   QLabel* label_;
   QLabel* counts_;
   QLabel* unfiltered_;
+  QLabel* errors_only_;
   QProgressBar* progress_;
   QTimer tick_;
   QElapsedTimer since_start_;

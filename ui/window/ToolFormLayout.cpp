@@ -173,6 +173,18 @@ OutputPage BuildOutputPage(LogModel& model, QTabWidget* pages) {
   page.OutputFiltered->setObjectName(QStringLiteral("OutputFiltered"));
   page.OutputFiltered->setCheckable(true);
   page.OutputFiltered->setChecked(true);
+  const auto toggle = [&](const char* name, const QString& caption, QKeySequence shortcut) {
+    QAction* action = MakeAction(view, popup, caption, shortcut);
+    action->setObjectName(QLatin1String(name));
+    action->setCheckable(true);
+    return action;
+  };
+  page.OutputErrorsOnly = toggle("OutputErrorsOnly", QStringLiteral("&Errors Only"),
+                                 QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_E));
+  page.OutputWrap =
+      toggle("OutputWrap", QStringLiteral("&Wrap Lines"), QKeySequence(Qt::ALT | Qt::Key_Z));
+  page.OutputTimes = toggle("OutputTimes", QStringLiteral("Show &Times"),
+                            QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_T));
   popup->addSeparator();
   page.ClearLog = MakeAction(view, popup, QStringLiteral("&Clear Log"), Qt::Key_Delete);
   page.SaveLog = MakeAction(view, popup, QStringLiteral("&Save Log to file"), QKeySequence());

@@ -91,6 +91,10 @@ std::vector<StoredProperty> StoredProperties(QSplitter* splitter, const CommandC
        }},
       {"OutputFiltered.Checked", [output] { return QVariant(output.OutputFiltered->isChecked()); },
        [output](const QVariant& value) { output.OutputFiltered->setChecked(value.toBool()); }},
+      {"OutputWrap.Checked", [output] { return QVariant(output.OutputWrap->isChecked()); },
+       [output](const QVariant& value) { output.OutputWrap->setChecked(value.toBool()); }},
+      {"OutputTimes.Checked", [output] { return QVariant(output.OutputTimes->isChecked()); },
+       [output](const QVariant& value) { output.OutputTimes->setChecked(value.toBool()); }},
   };
 }
 

@@ -68,6 +68,9 @@ struct OutputPage {
   LogView* OutputListBox = nullptr;
   QMenu* OutputViewPopup = nullptr;
   QAction* OutputFiltered = nullptr;
+  QAction* OutputErrorsOnly = nullptr;  // only the lines that name a file
+  QAction* OutputWrap = nullptr;        // long lines wrap at the view's width
+  QAction* OutputTimes = nullptr;       // each line's time since its command started
   QAction* ClearLog = nullptr;
   QAction* SaveLog = nullptr;
   QAction* CopyLine = nullptr;

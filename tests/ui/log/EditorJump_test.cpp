@@ -1,9 +1,9 @@
 // The jump from an error line to the editor: a double click on a line of a real run starts the
 // editor template's program on the file found under the source paths, and says in the status
 // bar why when nothing can start; the "..." button picks an editor program.
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
-#include <QListView>
 #include <QMenu>
 #include <QPushButton>
 #include <QStatusBar>
@@ -55,7 +55,7 @@ class NavigationTest : public UiTest {
     std::filesystem::permissions(stub_, std::filesystem::perms::owner_all);
 
     StartInProjects();
-    view_ = Find<QListView>("OutputListBox");
+    view_ = Find<QAbstractItemView>("OutputListBox");
     editor_ = Find<QComboBox>("EditorCombo");
     Find<QPushButton>("RunButton")->click();
     QApplication::processEvents();
@@ -77,7 +77,7 @@ class NavigationTest : public UiTest {
   }
 
   std::string stub_;
-  QListView* view_ = nullptr;
+  QAbstractItemView* view_ = nullptr;
   QComboBox* editor_ = nullptr;
 };
 

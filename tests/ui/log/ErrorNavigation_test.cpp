@@ -2,11 +2,11 @@
 // log menu's entries) select the next and previous located line and open the editor there with
 // its column; notes come last; the ends say "No more errors". Located lines carry a mark by
 // severity, their hint names the column, and the status bar counts errors and warnings live.
+#include <QAbstractItemView>
 #include <QAction>
 #include <QComboBox>
 #include <QImage>
 #include <QLabel>
-#include <QListView>
 #include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
@@ -42,7 +42,7 @@ class ErrorNavigationTest : public UiTest {
 
   void StartAndRun() {
     StartInProjects();
-    view_ = Find<QListView>("OutputListBox");
+    view_ = Find<QAbstractItemView>("OutputListBox");
     Find<QComboBox>("EditorCombo")->setEditText("ed -l %LINE% -c %COLUMN% %FILE%");
     Find<QPushButton>("RunButton")->click();
     ASSERT_EQ(LogLines(),
@@ -61,7 +61,7 @@ class ErrorNavigationTest : public UiTest {
   }
 
   std::string src_;
-  QListView* view_ = nullptr;
+  QAbstractItemView* view_ = nullptr;
 };
 
 // Forward from nothing: the error, the warning, then the notes once no error is left, then

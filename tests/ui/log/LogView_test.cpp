@@ -345,31 +345,23 @@ TEST_F(LogViewTest, RunKeepsTheUsersPlace) {
   EXPECT_TRUE(Find<QWidget>("CommandList")->isEnabled());
 }
 
-// With layouts paced (as a view of millions of rows is), a run's rows come a moment later but
-// all come: the view follows them to the end, and the counts and the scroll width take in the
-// rows that came last.
-TEST_F(LogViewTest, PacedRowsAllComeWithTheirCounts) {
+// A run's rows all come, the last ones too: the view follows them to the end, and the counts and
+// the scroll width take in the rows that came last.
+TEST_F(LogViewTest, RowsAllComeWithTheirCounts) {
   WriteProject("Log",
                "[__Config__]\r\nVersion=1\r\n[__Order__]\r\nCount=1\r\nItem0=Command1\r\n"
                "[Command1]\r\nTitle=Paced\r\nUseCommand=1\r\n"
                "Command=seq 1 300 && sleep 0.3 && seq 301 600 && "
                "echo 'main.c:3:5: error: the last line, and the longest of them all'\r\n");
   Start();
-  view_->SetLayoutPacing(0, 1000);  // every layout counts as slow: rows wait at least a second
-  bool waited = false;
-  QTimer poll;
-  poll.setInterval(5);
-  QObject::connect(&poll, &QTimer::timeout, [&] { waited = waited || view_->ShowingLater(); });
-  poll.start();
   Run(0);
-  poll.stop();
-  EXPECT_TRUE(waited) << "rows were held back at least once";
-  for (int i = 0; i < 400 && view_->ShowingLater(); ++i) QTest::qWait(10);
-  ASSERT_FALSE(view_->ShowingLater());
   QApplication::processEvents();
   EXPECT_EQ(LogLines().size(), 603);
   const QScrollBar* bar = view_->verticalScrollBar();
+  EXPECT_GT(bar->maximum(), 0);
   EXPECT_EQ(bar->value(), bar->maximum()) << "the view followed to the end";
+  EXPECT_TRUE(view_->viewport()->rect().contains(view_->visualRect(Row(602)).bottomLeft()))
+      << "the last row is in view, whole";
   EXPECT_EQ(Find<QLabel>("ErrorCountLabel")->text(), "1 error, 0 warnings");
   EXPECT_GE(view_->ScrollWidth(),
             WidestPixels(view_->font(), {"main.c:3:5: error: the last line, and the longest of "

@@ -2,13 +2,13 @@
 // notes under their error, the filters, the way between an entry and its log line (also one
 // that "Filtered" hides), Enter opening the editor, F6 in step, Copy, and what is new since the
 // command's last run.
+#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListView>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTest>
@@ -53,7 +53,7 @@ class ProblemsTest : public UiTest {
 
   void StartAndRun() {
     StartInProjects();
-    log_ = Find<QListView>("OutputListBox");
+    log_ = Find<QAbstractItemView>("OutputListBox");
     tree_ = Find<QTreeView>("ProblemsView");
     Find<QComboBox>("EditorCombo")->setEditText("ed -l %LINE% %FILE%");
     RunAgain();
@@ -89,7 +89,7 @@ class ProblemsTest : public UiTest {
   QString LogCurrent() const { return log_->currentIndex().data().toString(); }
 
   std::string src_;
-  QListView* log_ = nullptr;
+  QAbstractItemView* log_ = nullptr;
   QTreeView* tree_ = nullptr;
 };
 

@@ -103,8 +103,6 @@ TEST_F(RunTest, OutputKeepsItsOrderWhileAWarningIsShown) {
                "Filter=Odd\r\n");
   std::ofstream(projects_ + "Odd.flt", std::ios::binary) << "\"first\",0,explode\r\n";
   StartInProjects();
-  // As on a busy machine: every layout counts as slow, so the last rows come after the run.
-  Find<LogView>("OutputListBox")->SetLayoutPacing(0, 1000);
   dialogs_.while_warning_shows = [] { QTest::qWait(300); };
   Find<QPushButton>("RunButton")->click();
   ASSERT_EQ(dialogs_.warnings.size(), 1u);
