@@ -155,7 +155,12 @@ EscapeSequence ReadString(std::string_view line, std::size_t pos) {
 // A CSI sequence whose parameters start at `pos`; `at` is where the sequence starts.
 EscapeSequence ReadCsi(std::string_view line, std::size_t at, std::size_t pos) {
   const std::size_t params_start = pos;
-  while (pos < line.size() && InRange(ByteAt(line, pos), 0x30, 0x3F)) ++pos;
+  // Private forms ("ESC [ > 4 ; 2 m", "ESC [ ? 25 l") set other things than the plain ones: their
+  // parameters hold one of < = > ?.
+  bool marked = false;
+  for (; pos < line.size() && InRange(ByteAt(line, pos), 0x30, 0x3F); ++pos) {
+    marked = marked || ByteAt(line, pos) >= 0x3C;
+  }
   const std::size_t params_end = pos;
   while (pos < line.size() && InRange(ByteAt(line, pos), 0x20, 0x2F)) ++pos;
   if (pos == line.size()) return OpenFrom(at, false);
@@ -163,11 +168,9 @@ EscapeSequence ReadCsi(std::string_view line, std::size_t at, std::size_t pos) {
   // A byte no CSI holds ends the sequence and is read again as text or as a new escape.
   if (!InRange(final_byte, 0x40, 0x7E)) return EndsAt(pos);
   EscapeSequence sequence = EndsAt(pos + 1);
-  const std::string_view params = line.substr(params_start, params_end - params_start);
-  // Private forms ("ESC [ > 4 ; 2 m", "ESC [ ? 25 l") set other things than the plain ones.
-  if (params_end == pos && params.find_first_not_of("0123456789;:") == std::string_view::npos) {
+  if (!marked && params_end == pos) {
     sequence.command = static_cast<char>(final_byte);
-    sequence.params = params;
+    sequence.params = line.substr(params_start, params_end - params_start);
   }
   return sequence;
 }
