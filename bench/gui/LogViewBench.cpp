@@ -3,17 +3,21 @@
 // the log holds about 1,000,000 lines (or as many as --lines asks for), and measures what the
 // user would feel:
 //   event loop    the worst lateness of a 16 ms heartbeat timer during the run (target <= 50 ms)
+//                 and the share of beats more than 16 ms late (target <= 1 %)
 //   end to view   from the child's end to the last line painted in the view
+//   console       the run, start to last line painted, against vantrel-run printing the same
+//                 project's output to /dev/null (target <= 1.5 times)
 //   toggle        "Filtered" switched at full size, until the view is laid out and painted
 //                 (target <= 100 ms, worst of four)
 //   memory        peak resident memory (getrusage) per log line, in all and above the start,
-//                 and above the start less the text (target <= 48 bytes)
+//                 and above the start less the text (target <= 24 bytes)
 //   problems      the problems list under the log takes in every located line as it comes
 //                 (a hundred thousand and more at a million lines), within the run's beats
 // It is not a test and CTest does not run it: start build/bin/vantrel_gui_bench by hand, e.g.
 //   vantrel_gui_bench --lines 10000000
 // It works in a temporary folder of its own (home, settings, project) and removes it at the end.
 #include <sys/resource.h>
+#include <time.h>
 
 #include <QAbstractItemView>
 #include <QAction>
@@ -56,6 +60,13 @@ constexpr int kBeatMs = 16;
 
 double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
 
+// The processor time the calling thread has used.
+double ThreadCpuMs() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
+}
+
 long PeakRssKb() {
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);
@@ -73,13 +84,14 @@ class Heartbeat {
   }
   void Start() {
     worst_ = {};
-    late_beats_ = beats_ = 0;
+    late_beats_ = slow_beats_ = beats_ = 0;
     last_ = Clock::now();
     timer_.start();
   }
   void Stop() { timer_.stop(); }
   double WorstLatenessMs() const { return Ms(worst_); }
   int LateBeats() const { return late_beats_; }
+  int SlowBeats() const { return slow_beats_; }
   int Beats() const { return beats_; }
 
  private:
@@ -88,6 +100,7 @@ class Heartbeat {
     const Clock::duration late = now - last_ - std::chrono::milliseconds(kBeatMs);
     worst_ = std::max(worst_, late);
     if (late > std::chrono::milliseconds(50)) ++late_beats_;
+    if (late > std::chrono::milliseconds(kBeatMs)) ++slow_beats_;
     ++beats_;
     last_ = now;
   }
@@ -96,6 +109,7 @@ class Heartbeat {
   Clock::time_point last_;
   Clock::duration worst_{};
   int late_beats_ = 0;
+  int slow_beats_ = 0;
   int beats_ = 0;
 };
 
@@ -110,6 +124,17 @@ void WriteInput(const std::string& path, std::size_t input_lines) {
     }
   }
   out << chunk;
+}
+
+// How long the console runner takes for the same project, its output thrown away.
+double ConsoleMs(const std::string& projects) {
+  const std::string runner = platform::ExecutableDirectory() + "/vantrel-run";
+  const std::string command =
+      "'" + runner + "' --no-history --dir '" + projects + "' Bench > /dev/null 2>&1";
+  const Clock::time_point start = Clock::now();
+  const int status = std::system(command.c_str());
+  const double ms = Ms(Clock::now() - start);
+  return status == 0 ? ms : -1;
 }
 
 // Waits until the view has laid out and painted what it shows.
@@ -143,10 +168,12 @@ int Run(const Workspace& work, std::size_t log_lines) {
   Heartbeat heartbeat;
   heartbeat.Start();
   const Clock::time_point run_start = Clock::now();
+  const double main_cpu_before = ThreadCpuMs();
   window.findChild<QPushButton*>(QStringLiteral("RunButton"))->click();
   Settle(*view);
   const auto visible_at = std::chrono::system_clock::now();
   const Clock::time_point run_end = Clock::now();
+  const double main_cpu_ms = ThreadCpuMs() - main_cpu_before;
   heartbeat.Stop();
 
   QAbstractItemModel* model = view->model();
@@ -186,17 +213,27 @@ int Run(const Workspace& work, std::size_t log_lines) {
     }
   }
 
+  const double console_ms = ConsoleMs(projects);
   const double lateness = heartbeat.WorstLatenessMs();
   const double end_to_view = Ms(visible_at - ended_at);
   std::printf("log view: %zu lines of compiler output in, %d log lines (%d shown filtered)\n",
               input_lines, all_rows, rows);
-  std::printf("  run, start to last line painted   %8.0f ms\n", Ms(run_end - run_start));
+  const double run_ms = Ms(run_end - run_start);
+  std::printf("  run, start to last line painted   %8.0f ms\n", run_ms);
+  std::printf("  the window's thread busy           %8.0f ms  of the run\n", main_cpu_ms);
+  std::printf("  the console runner, same output   %8.0f ms  target run <= 1.5x   %s  (%.2fx)\n",
+              console_ms, console_ms > 0 && run_ms <= 1.5 * console_ms ? "ok" : "MISSED",
+              console_ms > 0 ? run_ms / console_ms : 0.0);
   std::printf("  last line in view, following      %8s     (\"%s\")\n", last_in_view ? "yes" : "NO",
               qPrintable(last.data().toString()));
   std::printf(
       "  event loop, worst lateness        %8.1f ms  target <= 50 ms   %s  (%d of %d beats "
       "over 50 ms)\n",
       lateness, lateness <= 50 ? "ok" : "MISSED", heartbeat.LateBeats(), heartbeat.Beats());
+  const double slow_share = 100.0 * heartbeat.SlowBeats() / std::max(1, heartbeat.Beats());
+  std::printf("  beats more than 16 ms late        %8.2f %%   target <= 1 %%    %s  (%d of %d)\n",
+              slow_share, slow_share <= 1.0 ? "ok" : "MISSED", heartbeat.SlowBeats(),
+              heartbeat.Beats());
   std::printf("  child's end to last line painted  %8.1f ms\n", end_to_view);
   std::printf("  problems list, entries taken in   %8zu     (in the same run and beats)\n",
               entries);
@@ -210,8 +247,8 @@ int Run(const Workspace& work, std::size_t log_lines) {
       "  per log line                      %8.1f bytes in all, %.1f above the start, of "
       "which %.1f bytes of text\n",
       rss_peak_kb * 1024.0 / all_rows, above_start, text_per_line);
-  std::printf("  per log line beyond its text      %8.1f bytes     target <= 48 bytes  %s\n",
-              above_start - text_per_line, above_start - text_per_line <= 48 ? "ok" : "MISSED");
+  std::printf("  per log line beyond its text      %8.1f bytes     target <= 24 bytes  %s\n",
+              above_start - text_per_line, above_start - text_per_line <= 24 ? "ok" : "MISSED");
   return last_in_view && all_rows >= static_cast<int>(log_lines) ? 0 : 1;
 }
 

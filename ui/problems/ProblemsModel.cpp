@@ -180,12 +180,19 @@ std::string ProblemsModel::FolderOf(const TFileErrorView& place) {
   return folder;
 }
 
-std::size_t ProblemsModel::GroupFor(const RunProblems::Entry& entry) {
+std::string ProblemsModel::GroupKey(const RunProblems::Entry& entry, std::string* folder) {
   const TFileErrorView place = *log_[entry.line].error;
-  const std::string folder = FolderOf(place);
-  std::string key = folder;
+  std::string key = FolderOf(place);
+  if (folder) *folder = key;
   key += kFolderEnd;
   key += place.SourceFile;
+  return key;
+}
+
+std::size_t ProblemsModel::GroupFor(const RunProblems::Entry& entry) {
+  const TFileErrorView place = *log_[entry.line].error;
+  std::string folder;
+  std::string key = GroupKey(entry, &folder);
   const auto [found, added] =
       group_of_.try_emplace(key, static_cast<std::uint32_t>(groups_.size()));
   if (added) {
@@ -207,6 +214,7 @@ void ProblemsModel::TakeIn() {
   const std::deque<RunProblems::Entry>& entries = problems_.Entries();
   for (; taken_ < entries.size(); ++taken_) {
     const RunProblems::Entry& entry = entries[taken_];
+    last_taken_ = entry;
     CountEntry(entry);
     const bool parent = IsParentSeverity(entry.severity);
     if (!Passes(entry)) {
@@ -330,9 +338,34 @@ void ProblemsModel::Reset() {
   emit CountsChanged();
 }
 
+bool ProblemsModel::ChangeLastInPlace() {
+  const std::deque<RunProblems::Entry>& entries = problems_.Entries();
+  if (taken_ == 0 || entries.size() != taken_) return false;
+  const RunProblems::Entry& now = entries[taken_ - 1];
+  const RunProblems::Entry& was = last_taken_;
+  if (now.line != was.line || now.severity != was.severity || now.is_new != was.is_new ||
+      now.hidden != was.hidden) {
+    return false;
+  }
+  const Place& place = place_of_entry_.back();
+  if (Passes(now) != (place.group != kNowhere)) return false;
+  if (place.group == kNowhere) return true;
+  if (place.note < 0) {
+    // The same file: the same group (looked up, never added).
+    const auto group = group_of_.find(GroupKey(now));
+    if (group == group_of_.end() || group->second != place.group) return false;
+  }
+  last_taken_ = now;
+  const QModelIndex shown = IndexOfLine(now.line);
+  if (shown.isValid()) emit dataChanged(shown, shown);
+  return true;
+}
+
 void ProblemsModel::ProblemsChanged(std::size_t from) {
-  // An entry that was taken in changed (a line joined onto the log's last line): rare enough
-  // to take everything in again.
+  // The entry of the log's last line changed (a line joined onto it, a redrawn line). Mostly
+  // only its text did, and it stays where it is; otherwise, rarely, everything is taken in again
+  // (the tree would have to give up a place it has shown).
+  if (from + 1 == taken_ && ChangeLastInPlace()) return;
   if (from < taken_) {
     Reset();
     return;

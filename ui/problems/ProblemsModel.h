@@ -114,6 +114,11 @@ class ProblemsModel : public QAbstractItemModel, private RunProblems::Listener {
   bool Passes(const RunProblems::Entry& entry) const;
   void CountEntry(const RunProblems::Entry& entry);
   std::size_t GroupFor(const RunProblems::Entry& entry);
+  // The key of an entry's group: its file's folder and name.
+  std::string GroupKey(const RunProblems::Entry& entry, std::string* folder = nullptr);
+  // The last entry taken in changed in a way that leaves its place in the tree as it is (its
+  // text grew, say): it is shown again where it is. False, having done nothing, otherwise.
+  bool ChangeLastInPlace();
   // The folder a relatively named file is in, ending with the path delimiter; empty for a
   // rooted name or one looked for under the source paths.
   std::string FolderOf(const TFileErrorView& place);
@@ -137,6 +142,8 @@ class ProblemsModel : public QAbstractItemModel, private RunProblems::Listener {
   std::vector<std::pair<std::uint32_t, std::uint32_t>> grown_items_;
   // The error or warning taken in last, which the notes after it fold under.
   std::optional<std::pair<std::uint32_t, std::uint32_t>> last_parent_;
+  // The last entry taken in, as it was then.
+  RunProblems::Entry last_taken_{};
   std::size_t taken_ = 0;  // entries taken in (or passed over by the filter)
   std::size_t shown_entries_ = 0;
   QTimer show_timer_;

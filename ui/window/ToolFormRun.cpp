@@ -7,6 +7,7 @@
 #include <QTimer>
 
 #include "ui/log/LogPage.h"
+#include "ui/problems/ProblemsModel.h"
 #include "ui/window/CommandEditor.h"
 #include "ui/window/RunStatus.h"
 #include "ui/window/ToolForm.h"
@@ -61,6 +62,8 @@ void TMakeToolForm::CommandStarted(const std::string& title, std::size_t positio
 void TMakeToolForm::RunFinished(const RunResult& result) {
   status_->RunFinished(result);
   log_page_->ShowCounts();
+  // The problems list is whole when the run ends, not a moment later.
+  problems_model_->ShowPending();
   NotifyRunEnded(result);
   // Run All runs the list in its order: the command it ended at is selected, ready to be
   // looked at or run again.

@@ -201,5 +201,31 @@ TEST_F(ProblemsTest, TheListHidesAndShowsFromTheLogMenu) {
   EXPECT_TRUE(panel->isVisible());
 }
 
+// Lines joined onto a located line ("append") change the log's last line, and with it the entry
+// taken in last, again and again while the run goes on: the entry stays where it is, with the
+// joined text, and every other entry stays too.
+TEST_F(ProblemsTest, AJoinedLineChangesItsEntryInPlace) {
+  WriteFile(projects_ + "Join.flt", "\"*** \",1,append,5,200\r\n");
+  std::string lines;
+  for (int n = 1; n <= 30; ++n) {
+    lines += "main.c:" + std::to_string(n) + ":1: error: e" + std::to_string(n) +
+             "\\n*** one\\n*** two\\n";
+  }
+  WriteProject("Probs",
+               "[__Config__]\r\nVersion=1\r\n[__Order__]\r\nCount=1\r\nItem0=Command1\r\n"
+               "[Command1]\r\nTitle=Joins\r\nUseCommand=1\r\nFilter=Join\r\nStartDir=" +
+                   src_ + "\r\nCommand=printf '" + lines + "'\r\n");
+  StartInProjects();
+  tree_ = Find<QTreeView>("ProblemsView");
+  Find<QPushButton>("RunButton")->click();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return Entries().size() == 31; }, kWaitMs))
+      << Entries().join(QLatin1Char('|')).toStdString();
+  const QStringList entries = Entries();
+  EXPECT_TRUE(entries[0].startsWith("main.c  ")) << entries[0].toStdString();
+  for (int n = 1; n <= 30; ++n) {
+    EXPECT_EQ(entries[n], QStringLiteral("  %1:1  e%1: one: two").arg(n)) << n;
+  }
+}
+
 }  // namespace
 }  // namespace vantrel::testing
