@@ -25,12 +25,14 @@ namespace {
 // second apart, so that toggles can come while it runs.
 const char kProject[] =
     "[__Config__]\r\nVersion=1\r\n"
-    "[__Order__]\r\nCount=3\r\nItem0=Command1\r\nItem1=Command2\r\nItem2=Command3\r\n"
+    "[__Order__]\r\nCount=4\r\nItem0=Command1\r\nItem1=Command2\r\nItem2=Command3\r\n"
+    "Item3=Command4\r\n"
     "[Command1]\r\nTitle=Mixed\r\nFilter=Hide\r\nUseCommand=1\r\n"
     "Command=sh ./mixed.sh\r\n"
     "[Command2]\r\nTitle=Many\r\nUseCommand=1\r\nCommand=seq 1 200000\r\n"
     "[Command3]\r\nTitle=Twice\r\nFilter=Hide\r\nUseCommand=1\r\n"
-    "Command=sh ./mixed.sh && sleep 1 && sh ./mixed.sh\r\n";
+    "Command=sh ./mixed.sh && sleep 1 && sh ./mixed.sh\r\n"
+    "[Command4]\r\nTitle=Redraw\r\nFilter=Hide\r\nUseCommand=1\r\nCommand=sh ./redraw.sh\r\n";
 
 const char kMixed[] =
     "printf 'plain one\\n'\n"
@@ -40,6 +42,14 @@ const char kMixed[] =
     "printf 'main.c:9:2: note: see here\\n'\n"
     "printf 'long %0400d end\\n' 0\n";
 
+// Lines redrawn with a carriage return, each shown while it is redrawn (the sleeps let the window
+// show it) and then replaced by a final text that the filter treats otherwise: one that it hides,
+// one that it no longer hides, one that names a file.
+const char kRedraw[] =
+    "printf 'first\\r'; sleep 0.3; printf 'TOHIDE in the end\\n'\n"
+    "printf 'TOHIDE at first\\r'; sleep 0.3; printf 'kept in the end\\n'\n"
+    "printf 'compiling\\r'; sleep 0.3; printf 'main.c:7:1: error: in the end\\n'\n";
+
 const QStringList kLocated = {"main.c:3:5: error: one is wrong",
                               "main.c:4:1: warning: TOHIDE this one", "main.c:9:2: note: see here"};
 
@@ -48,12 +58,13 @@ class LogViewModesTest : public UiTest {
   void SetUp() override {
     UiTest::SetUp();
     std::string project = kProject;
-    for (std::size_t at; (at = project.find("./mixed.sh")) != std::string::npos;) {
+    for (std::size_t at; (at = project.find("./")) != std::string::npos;) {
       project.replace(at, 2, projects_);
     }
     WriteProject("Modes", project);
     WriteFile(projects_ + "Hide.flt", "\"TOHIDE\",0,delete\r\n");
     WriteFile(projects_ + "mixed.sh", kMixed);
+    WriteFile(projects_ + "redraw.sh", kRedraw);
     StartInProjects();
     view_ = Find<LogView>("OutputListBox");
     filtered_ = Find<QAction>("OutputFiltered");
@@ -252,6 +263,35 @@ TEST_F(LogViewModesTest, TogglesDuringARun) {
   EXPECT_EQ(LogLines().size(), 2 + 2 * 5);
   const QScrollBar* bar = view_->verticalScrollBar();
   EXPECT_EQ(bar->value(), bar->maximum()) << "a view at its end stays there";
+}
+
+// A line redrawn in place ends in the row sets its final text belongs to, whatever its shown
+// versions were: hidden or not, naming a file or not.
+TEST_F(LogViewModesTest, ARedrawnLineEndsInTheSetsOfItsFinalText) {
+  QStringList seen;
+  QTimer poll;
+  poll.setInterval(20);
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    for (int row = 0; row < view_->model()->rowCount(); ++row) {
+      const QString line = view_->model()->index(row, 0).data().toString();
+      if (!seen.contains(line)) seen << line;
+    }
+  });
+  poll.start();
+  Run(3);
+  poll.stop();
+  EXPECT_TRUE(seen.contains("first")) << "the line showed while it was redrawn";
+  EXPECT_TRUE(seen.contains("compiling"));
+  EXPECT_EQ(LogLines(), QStringList({"Running Command: Redraw", "kept in the end",
+                                     "main.c:7:1: error: in the end", "...Finished"}));
+  EXPECT_EQ(Find<QLabel>("ErrorCountLabel")->text(), "1 error, 0 warnings");
+  errors_only_->trigger();
+  EXPECT_EQ(LogLines(), QStringList({"main.c:7:1: error: in the end"}));
+  filtered_->trigger();
+  errors_only_->trigger();
+  EXPECT_EQ(LogLines(),
+            QStringList({"Running Command: Redraw", "TOHIDE in the end", "kept in the end",
+                         "main.c:7:1: error: in the end", "...Finished"}));
 }
 
 }  // namespace
