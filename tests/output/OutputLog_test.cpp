@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace vantrel {
@@ -172,6 +174,35 @@ TEST(OutputLogTest, PassingLogKeepsNoLine) {
     EXPECT_EQ(seen.lines[i].error, expected[i].error) << "line " << i;
   }
   log.SetListener(nullptr);
+}
+
+// Lines carry the time from the clock's last start to when they came: none before the first
+// start, growing within a command, from nought again after a new start, gone with a clear.
+TEST(OutputLogTest, LinesCarryTheirTimeSinceTheCommandStarted) {
+  OutputLog log;
+  log.Add("before any command");
+  log.StartClock();
+  log.Add("Running Command: One");
+  LineBatch batch;
+  batch.Add("first", false);
+  batch.Add("second", false);
+  log.Append(batch);
+  std::this_thread::sleep_for(std::chrono::milliseconds(40));
+  log.Add("later");
+  EXPECT_FALSE(log.TimeOf(0).has_value());
+  ASSERT_TRUE(log.TimeOf(1).has_value());
+  EXPECT_LT(*log.TimeOf(1), 40u);
+  EXPECT_EQ(log.TimeOf(2), log.TimeOf(3)) << "the lines of one batch came together";
+  EXPECT_GE(*log.TimeOf(2), *log.TimeOf(1));
+  EXPECT_GE(*log.TimeOf(4), 30u) << "to a hundredth of a second, after 40 ms";
+
+  log.StartClock();
+  log.Add("Running Command: Two");
+  EXPECT_LT(*log.TimeOf(5), *log.TimeOf(4)) << "a new command's clock starts again";
+  EXPECT_GE(*log.TimeOf(4), 30u) << "the earlier lines keep theirs";
+  log.Clear();
+  log.Add("after the clear");
+  ASSERT_TRUE(log.TimeOf(0).has_value()) << "the clock goes on: the command still runs";
 }
 
 }  // namespace
