@@ -10,6 +10,8 @@
 #include <algorithm>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "common/AppError.h"
 #include "common/Text.h"
@@ -205,18 +207,28 @@ void LogPage::SaveLogClick() {
 }
 
 void LogPage::CopyLinetoClipboardClick() {
-  // Every selected line in the log's order; without a selection the focused line.
-  QModelIndexList rows = page_.OutputListBox->selectionModel()->selectedRows();
-  if (rows.isEmpty() && page_.OutputListBox->currentIndex().isValid()) {
-    rows << page_.OutputListBox->currentIndex();
+  // Every selected line in the log's order; without a selection the focused line. The
+  // selection is read as ranges of rows, so that all of a huge log costs no list of its rows.
+  std::vector<std::pair<int, int>> ranges;
+  for (const QItemSelectionRange& range : page_.OutputListBox->selectionModel()->selection()) {
+    ranges.emplace_back(range.top(), range.bottom());
   }
-  if (rows.isEmpty()) return;
-  std::sort(rows.begin(), rows.end(),
-            [](const QModelIndex& a, const QModelIndex& b) { return a.row() < b.row(); });
+  if (ranges.empty() && page_.OutputListBox->currentIndex().isValid()) {
+    const int row = page_.OutputListBox->currentIndex().row();
+    ranges.emplace_back(row, row);
+  }
+  if (ranges.empty()) return;
+  std::sort(ranges.begin(), ranges.end());
   std::string text;
-  for (qsizetype i = 0; i < rows.size(); ++i) {
-    if (i > 0) text.append(kLineEnd);
-    text.append(model_.Line(rows[i].row()).text);
+  int next = 0;  // rows before it are copied already: ranges may overlap
+  bool first = true;
+  for (const auto& [top, bottom] : ranges) {
+    for (int row = std::max(top, next); row <= bottom; ++row) {
+      if (!first) text.append(kLineEnd);
+      first = false;
+      text.append(model_.Line(row).text);
+    }
+    next = std::max(next, bottom + 1);
   }
   platform::SetClipboardText(text);
 }
