@@ -1,7 +1,10 @@
 // Any rule file, any output and any cut of it into batches: the log is the same as when the
 // output comes in one batch (texts, records, colour spans), in both ways of delivering a line
-// that may still be joined onto, and those two ways give the same log as each other. Every span
-// lies within its line's text.
+// that may still be joined onto or that is redrawn in place (CR, backspace, erase and cursor
+// sequences), and those two ways give the same log as each other. Every span lies within its
+// line's text. The only line that may be empty is the window's last, the place of a line shown
+// while it was redrawn and erased at the output's end (the log cannot take a line away): it is
+// hidden, and left out of the comparison.
 //
 // The input is the rule file, a NUL, a count byte c, then c % 8 bytes that give the batch sizes
 // in turn (1 + each % 64), then the output.
@@ -27,13 +30,19 @@ struct Line {
   bool operator==(const Line&) const = default;
 };
 
-std::vector<Line> Lines(const vantrel::OutputLog& log) {
+std::vector<Line> Lines(const vantrel::OutputLog& log, OutputDelivery::HeldLine held) {
   std::vector<Line> lines;
   for (std::size_t i = 0; i < log.size(); ++i) {
     const vantrel::OutputLog::Line line = log[i];
     if (!line.error) std::abort();  // every line of a child's output has its record
     for (const vantrel::StyleSpan& span : line.spans) {
       if (std::size_t{span.start} + span.length > line.text.size()) std::abort();
+    }
+    if (line.text.empty()) {
+      const bool erased_place = held == OutputDelivery::HeldLine::kShowAndAmend &&
+                                i + 1 == log.size() && line.error->Hidden;
+      if (!erased_place) std::abort();
+      break;
     }
     lines.push_back(
         {std::string(line.text), line.error->Copy(), {line.spans.begin(), line.spans.end()}});
@@ -71,7 +80,7 @@ std::vector<Line> Deliver(const vantrel::FilterRules& rules, OutputDelivery::Hel
   }
   delivery.Finish();
   take();
-  return Lines(log);
+  return Lines(log, held);
 }
 
 }  // namespace

@@ -182,6 +182,11 @@ TEST(RedrawnLinesTest, TheLineEndAmendsTheLastStateShown) {
   ASSERT_EQ(located.size(), 1u);
   EXPECT_TRUE(located[0].amends);
   EXPECT_EQ(located[0].source_file, "a.c");
+  // A line left with the cursor at its start is shown at once: it is about to be redrawn.
+  delivery.Feed("downloading\r");
+  EXPECT_EQ(Take(delivery), (std::vector<Taken>{{"downloading", false, false}}));
+  delivery.Feed("\n");
+  EXPECT_EQ(Take(delivery), std::vector<Taken>{});
   delivery.Feed("\rstep\b\b\bX");
   EXPECT_EQ(Take(delivery), (std::vector<Taken>{{"sXep", false, false}}));
   delivery.Feed("\r\n");
