@@ -40,9 +40,9 @@ namespace vantrel {
 // no place. To keep that promise a line is appended only once it is final: an unfinished last
 // line waits for its end (or Finish), and when the rules can join a line onto the one before it
 // ("append"), the last kept line waits until the next non-blank line shows that nothing more
-// joins onto it. So the parsers see each line once, final, in output order. A line that is
-// never redrawn costs what it did before terminal lines were followed: it is split and filtered
-// from the bytes as read.
+// joins onto it. So the parsers see each line once, final, in output order. A line that nothing
+// redraws is split and filtered from the bytes as read, with no copy; only a line that is
+// redrawn pays for its cells, in proportion to its bytes however long it is redrawn.
 //
 // A log that can amend its last line (the window's) need not wait for that: with
 // HeldLine::kShowAndAmend the last kept line is made ready at once, as it stands and without a
