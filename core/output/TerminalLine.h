@@ -17,8 +17,10 @@ namespace vantrel {
 // and what follows overwrites what was there: "abcdef\rXY" shows "XYcdef", "abc\b\bZ" shows
 // "aZc". CSI K (CSI 0 K) erases from the cursor to the end of the line, CSI 1 K from its start to
 // the cursor and CSI 2 K all of it; the cursor stays where it is. A cell is one UTF-8 code point
-// (a byte that is no UTF-8 is a cell of its own) and keeps the style it was written in. Nothing
-// wraps: the line is as wide as what is written on it.
+// (a byte that is no UTF-8 is a cell of its own) and keeps the style it was written in; a tab
+// or another control character is a cell too, as AnsiDecoder keeps it in the text, and a wide
+// character takes one cell. Nothing wraps: the line is as wide as what is written on it. A cell
+// costs 16 bytes, which suits a line a terminal shows rather than one of megabytes.
 //
 // The bytes come piece by piece, however they are cut: an escape sequence or a code point cut
 // between two pieces waits for the rest. Only the cells are kept, never the bytes that drew
