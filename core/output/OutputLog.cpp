@@ -1,6 +1,7 @@
 #include "output/OutputLog.h"
 
 #include <algorithm>
+#include <future>
 #include <utility>
 
 namespace vantrel {
@@ -98,14 +99,30 @@ void OutputLog::StoreText(std::string_view text, std::uint32_t error,
   if (!fits) {
     const std::size_t room =
         blocks_.empty() ? kFirstBlockSize : std::min(kBlockSize, 2 * blocks_.back().capacity());
-    blocks_.emplace_back();
-    blocks_.back().reserve(std::max(room, text.size()));
+    if (room == kBlockSize && text.size() <= kBlockSize && next_block_.valid()) {
+      blocks_.push_back(next_block_.get());
+    } else {
+      blocks_.emplace_back();
+      blocks_.back().reserve(std::max(room, text.size()));
+    }
     block_first_line_.push_back(records_.size());
+    if (room == kBlockSize && retain_) PrepareNextBlock();
   }
   std::string& block = blocks_.back();
   records_.push_back({static_cast<std::uint32_t>(block.size()), error});
   block.append(text);
   StoreSpans(spans);
+}
+
+void OutputLog::PrepareNextBlock() {
+  // Memory the system hands out is made ready page by page at its first write, which costs
+  // more than the copy itself: a thread of its own writes the next block once, so that the
+  // thread that appends the lines finds it ready.
+  next_block_ = std::async(std::launch::async, [] {
+    std::string block(kBlockSize, '\0');
+    block.clear();
+    return block;
+  });
 }
 
 void OutputLog::StoreTaken(std::string&& taken, std::uint32_t error,

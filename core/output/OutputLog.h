@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <future>
 #include <optional>
 #include <span>
 #include <string>
@@ -149,6 +150,8 @@ class OutputLog {
   // fit; a text taken from a batch (`taken`, long) becomes a block of its own.
   void StoreText(std::string_view text, std::uint32_t error, std::span<const StyleSpan> spans);
   void StoreTaken(std::string&& taken, std::uint32_t error, std::span<const StyleSpan> spans);
+  // Starts making the next full-size block ready (its pages written once).
+  void PrepareNextBlock();
   // Gives the last line `spans` (it has none yet).
   void StoreSpans(std::span<const StyleSpan> spans);
   // Gives the last line the text of entry `index` of `batch` and its place.
@@ -164,6 +167,8 @@ class OutputLog {
   // Never reallocated once filled: views stay valid. Every block's text is on the heap (a block
   // is made with room for at least a block's size, or taken from a long line).
   std::vector<std::string> blocks_;
+  // The next full-size block, made while the last one fills.
+  std::future<std::string> next_block_;
   // The first line of each block; a block's lines are contiguous.
   std::vector<std::size_t> block_first_line_;
   // In pieces, so that a growing log never copies what it holds.
